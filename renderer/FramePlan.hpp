@@ -6,14 +6,15 @@
 
 #include <vulkan/vulkan.h>
 
+#include "PassIds.hpp"
+
 // The fixed plan of the sixteen-pass frame as plain data: which passes exist, in which order
 // they are created, recorded and submitted, what each one waits for, which framebuffer and
 // extent it renders with and what it clears. The renderer and the submission chain only read it.
 namespace Zetorvin
 {
 
-inline constexpr uint32_t kPassCount = 16;
-inline constexpr uint32_t kAcquirePass = 0; // keys the semaphore of the image acquisition
+inline constexpr uint32_t kPassCount = LastPassId;
 
 // Order in which the command buffers (and so the query pairs) are made.
 inline constexpr std::array<uint32_t, kPassCount> kCommandBufferOrder{1, 2,  4,  3,  5,  6,  7,  8,
@@ -23,27 +24,8 @@ inline constexpr std::array<uint32_t, kPassCount> kFrameOrder{15, 16, 2, 4,  1, 
                                                               6,  7,  8, 11, 10, 9,  3,  14};
 // The bloom and final post-process passes in recording order.
 inline constexpr std::array<uint32_t, 8> kPostProcessChain{5, 6, 7, 8, 11, 10, 9, 3};
-// The thirteen passes that have a render pass, in the order they are made.
-inline constexpr std::array<uint32_t, 13> kRenderPassOrder{4, 1, 5, 6, 7, 8, 9, 10, 11, 3, 12, 14, 15};
-
-// The passes that own framebuffers, with the attachment ids bound (in order), in creation order.
-struct FramebufferPlan
-{
-    uint32_t passId;
-    std::array<uint32_t, 3> attachments;
-    uint32_t attachmentCount;
-};
-inline constexpr std::array<FramebufferPlan, 9> kFramebufferPlan{{
-    {4, {4, 0, 0}, 1},
-    {1, {1, 3, 2}, 3},
-    {12, {1, 3, 2}, 3},
-    {15, {10, 0, 0}, 1},
-    {3, {5, 0, 0}, 1},
-    {5, {6, 0, 0}, 1},
-    {6, {7, 0, 0}, 1},
-    {7, {8, 0, 0}, 1},
-    {8, {9, 0, 0}, 1},
-}};
+// The thirteen render passes (RenderPassIds) and the framebuffer plan (FramebufferPlans) are in
+// PassIds.hpp.
 
 // What a submission of the pass waits for: its predecessor's semaphore (after the host waited
 // for the predecessor's fence) at `stage`; pass 3 also waits for the acquisition semaphore at

@@ -125,10 +125,10 @@ TEST(FramePlan, PassTableExtentsFramebufferOwnersAndClears)
     EXPECT_FALSE(GetPassDraw(17).hasRenderPass);
 
     // Every framebuffer owner named by the table owns framebuffers of its own.
-    for (uint32_t pass : kRenderPassOrder)
+    for (uint32_t pass : RenderPassIds)
     {
         const uint32_t owner = GetPassDraw(pass).framebufferOwner;
-        EXPECT_TRUE(std::any_of(kFramebufferPlan.begin(), kFramebufferPlan.end(),
+        EXPECT_TRUE(std::any_of(FramebufferPlans.begin(), FramebufferPlans.end(),
                                 [owner](const FramebufferPlan& plan) { return plan.passId == owner; }))
             << pass;
     }
