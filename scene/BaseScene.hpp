@@ -23,12 +23,13 @@ public:
     virtual void CreateUniformBuffers() = 0;
     virtual void BindPassMaterials() = 0;
 
-protected:
-    ~BaseScene() = default;
-
     WindowSettings windowSettings;
     ZeDevice device;
     bool controlsOpen = true;
+
+protected:
+    // Never destroyed through a base pointer: the scene is always made and destroyed as itself.
+    ~BaseScene() = default;
 };
 
 } // namespace Zetorvin
