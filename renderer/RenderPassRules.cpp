@@ -77,8 +77,15 @@ RenderPassVariant ChooseRenderPassVariant(uint32_t passId)
 
 VkImageLayout ColorPassFinalLayout(uint32_t passId)
 {
-    return passId == VisibilityPass ? VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL
-                                    : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    switch (passId)
+    {
+    case VisibilityPass:
+        return VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    case PostProcessPass:
+        return SwapChainHandOverLayout;
+    default:
+        return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    }
 }
 
 RenderPassDescription DescribeMainPass(VkFormat colorFormat, VkFormat depthFormat)
@@ -113,9 +120,8 @@ RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout fina
 
 RenderPassDescription DescribePresentPass(VkFormat colorFormat)
 {
-    // Draws over what the final post-process left readable and gives it to presentation.
-    return OneColorTarget(Attachment(colorFormat, VK_ATTACHMENT_LOAD_OP_LOAD,
-                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+    // Draws over what the final post-process left and gives it to presentation.
+    return OneColorTarget(Attachment(colorFormat, VK_ATTACHMENT_LOAD_OP_LOAD, SwapChainHandOverLayout,
                                      VK_IMAGE_LAYOUT_PRESENT_SRC_KHR));
 }
 

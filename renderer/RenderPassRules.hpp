@@ -25,8 +25,14 @@ enum class RenderPassVariant : uint32_t
 // Pass numbers outside the frame's table select the colour variant.
 RenderPassVariant ChooseRenderPassVariant(uint32_t passId);
 
+// The layout in which the final post-process leaves the swap-chain image for the UI pass. The
+// swap-chain images are colour attachments and transfer destinations only, never sampled, so
+// they may not pass through SHADER_READ_ONLY_OPTIMAL.
+inline constexpr VkImageLayout SwapChainHandOverLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+
 // The final layout of a colour-variant pass: the visibility target is read back by a transfer,
-// every other one is sampled by a later pass.
+// the final post-process hands the swap-chain image to the UI pass, every other target is
+// sampled by a later pass.
 VkImageLayout ColorPassFinalLayout(uint32_t passId);
 
 // One subpass with the graphics bind point; no input, resolve or preserve attachments.

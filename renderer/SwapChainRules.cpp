@@ -1,18 +1,20 @@
 #include "SwapChainRules.hpp"
 
+#include "AssetCatalogue.hpp"
 #include "PassIds.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace Zetorvin
 {
 
 namespace
 {
-// The catalogue formats of the targets whose render passes do not follow the swap chain.
-constexpr VkFormat ShadowTargetFormat = VK_FORMAT_D16_UNORM;
-constexpr VkFormat VisibilityTargetFormat = VK_FORMAT_R8G8B8A8_UNORM;
-constexpr VkFormat PostProcessTargetFormat = VK_FORMAT_R8G8B8A8_SRGB;
+VkFormat CatalogueFormat(const TextureInfo& entry)
+{
+    return static_cast<VkFormat>(entry.format);
+}
 
 VkExtent2D Shifted(VkExtent2D extent, uint32_t bits)
 {
@@ -156,6 +158,51 @@ VkFormat AttachmentFormat(uint32_t attachmentId, VkFormat catalogueFormat, VkFor
     }
 }
 
+RenderTargetInfo DescribeAttachment(uint32_t attachmentId, const AttachmentExtents& extents,
+                                    VkFormat colorFormat, VkFormat depthFormat)
+{
+    const TextureInfo* entry = nullptr;
+    uint32_t channels = 4;
+    switch (attachmentId)
+    {
+    case MainColorAttachment:
+    case SecondColorAttachment:
+        entry = &AssetCatalogue::mainTarget;
+        break;
+    case DepthAttachment:
+        entry = &AssetCatalogue::depthBufferTarget;
+        channels = 1;
+        break;
+    case ShadowAttachment:
+        entry = &AssetCatalogue::shadowTarget;
+        channels = 1;
+        break;
+    case VisibilityAttachment:
+        entry = &AssetCatalogue::visibilityTarget;
+        break;
+    case SwapChainImageAttachment:
+    case BloomHalfAttachment:
+    case BloomQuarterAttachment:
+    case BloomEighthAttachment:
+    case BloomSixteenthAttachment:
+        entry = &AssetCatalogue::postProcessTarget;
+        break;
+    default:
+        throw std::out_of_range("ZETORVIN ERROR::Unknown Attachment!");
+    }
+    const VkExtent2D extent = AttachmentExtent(attachmentId, extents);
+    RenderTargetInfo description;
+    description.width = extent.width;
+    description.height = extent.height;
+    description.channels = channels;
+    description.info = *entry;
+    description.info.format = static_cast<uint32_t>(
+        AttachmentFormat(attachmentId, CatalogueFormat(*entry), colorFormat, depthFormat));
+    description.mipLevels = 1;
+    description.keepStaging = attachmentId == VisibilityAttachment;
+    return description;
+}
+
 RenderPassFormats ChooseRenderPassFormats(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat)
 {
     switch (passId)
@@ -167,11 +214,11 @@ RenderPassFormats ChooseRenderPassFormats(uint32_t passId, VkFormat colorFormat,
     case UIPass:
         return {colorFormat, VK_FORMAT_UNDEFINED};
     case ShadowPass:
-        return {VK_FORMAT_UNDEFINED, ShadowTargetFormat};
+        return {VK_FORMAT_UNDEFINED, CatalogueFormat(AssetCatalogue::shadowTarget)};
     case VisibilityPass:
-        return {VisibilityTargetFormat, VK_FORMAT_UNDEFINED};
+        return {CatalogueFormat(AssetCatalogue::visibilityTarget), VK_FORMAT_UNDEFINED};
     default:
-        return {PostProcessTargetFormat, VK_FORMAT_UNDEFINED};
+        return {CatalogueFormat(AssetCatalogue::postProcessTarget), VK_FORMAT_UNDEFINED};
     }
 }
 

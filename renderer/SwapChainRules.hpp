@@ -11,6 +11,8 @@
 
 #include <vulkan/vulkan.h>
 
+#include "RenderTargetInfo.hpp"
+
 namespace Zetorvin
 {
 
@@ -60,6 +62,14 @@ VkImageLayout AttachmentSampleLayout(uint32_t attachmentId);
 // keep their catalogue format, given here.
 VkFormat AttachmentFormat(uint32_t attachmentId, VkFormat catalogueFormat, VkFormat colorFormat,
                           VkFormat depthFormat);
+
+// What one copy of an attachment is made from: its catalogue entry ("Main" for the two main
+// colours, "DepthBuffer", "Shadow", "Visibility", "PostProcess" for the bloom targets and the
+// swap-chain views) at its extent, one mip level, four channels (one for depth), in its format
+// above; the visibility target keeps its staging buffer for the read-back. Raises for ids
+// outside the frame.
+RenderTargetInfo DescribeAttachment(uint32_t attachmentId, const AttachmentExtents& extents,
+                                    VkFormat colorFormat, VkFormat depthFormat);
 
 // The attachment formats of a pass's render pass: the passes that draw into the main targets or
 // the swap-chain image take the swap chain's formats, the others their targets' catalogue

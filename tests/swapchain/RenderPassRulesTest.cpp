@@ -80,7 +80,9 @@ TEST(RenderPassVariant, ChosenByPassNumber)
     for (uint32_t passId = 0; passId <= 17; ++passId)
         EXPECT_EQ(ChooseRenderPassVariant(passId), expected[passId]) << "pass " << passId;
     for (uint32_t passId = 0; passId <= 17; ++passId)
-        EXPECT_EQ(ColorPassFinalLayout(passId), passId == VisibilityPass ? TransferSrc : ShaderRead);
+        EXPECT_EQ(ColorPassFinalLayout(passId), passId == VisibilityPass    ? TransferSrc
+                                                : passId == PostProcessPass ? ColorTarget
+                                                                            : ShaderRead);
 }
 
 TEST(RenderPassDescription, MainClearsAllThreeAndLeavesThemForTheCopy)
@@ -140,10 +142,14 @@ TEST(RenderPassDescription, PassesOutsideTheTableGetTheSampledColourVariant)
     }
 }
 
+// The swap-chain image is never sampled: the final post-process leaves it as a colour target
+// and the UI pass takes it from there.
 TEST(RenderPassDescription, PresentDrawsOverTheFinalImageAndPresentsIt)
 {
+    ExpectAttachments(DescribeRenderPass(PostProcessPass, Color, Depth),
+                      {{Color, Clear, Undefined, ColorTarget}});
     const RenderPassDescription pass = DescribeRenderPass(UIPass, Color, Depth);
-    ExpectAttachments(pass, {{Color, Load, ShaderRead, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR}});
+    ExpectAttachments(pass, {{Color, Load, ColorTarget, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR}});
     ExpectColorReferences(pass, 1);
     EXPECT_FALSE(pass.depthReference.has_value());
     ASSERT_EQ(pass.dependencies.size(), 1u);

@@ -186,12 +186,53 @@ TEST(AttachmentFormat, TargetsSharingARenderPassWithTheSwapChainFollowIt)
 
 // Every framebuffer of the plan binds targets whose formats are its render pass's formats, for
 // the frame's own formats and for lavapipe's.
+TEST(AttachmentDescription, EntryExtentChannelsFormatAndStaging)
+{
+    const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
+    const VkFormat color = VK_FORMAT_B8G8R8A8_SRGB, depth = VK_FORMAT_D32_SFLOAT_S8_UINT;
+    struct Case
+    {
+        uint32_t id;
+        const char* entry;
+        uint32_t kind, width, height, channels;
+        VkFormat format;
+        bool keepStaging;
+    };
+    const std::vector<Case> cases = {
+        {MainColorAttachment, "Main", 7, 1920, 1080, 4, color, false},
+        {DepthAttachment, "DepthBuffer", 2, 1920, 1080, 1, depth, false},
+        {SecondColorAttachment, "Main", 7, 1920, 1080, 4, color, false},
+        {ShadowAttachment, "Shadow", 2, 4096, 4096, 1, VK_FORMAT_D16_UNORM, false},
+        {SwapChainImageAttachment, "PostProcess", 8, 800, 600, 4, color, false},
+        {BloomHalfAttachment, "PostProcess", 8, 960, 540, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
+        {BloomQuarterAttachment, "PostProcess", 8, 480, 270, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
+        {BloomEighthAttachment, "PostProcess", 8, 240, 135, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
+        {BloomSixteenthAttachment, "PostProcess", 8, 120, 67, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
+        {VisibilityAttachment, "Visibility", 7, 120, 67, 4, VK_FORMAT_R8G8B8A8_UNORM, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "attachment " << c.id);
+        const RenderTargetInfo d = DescribeAttachment(c.id, extents, color, depth);
+        EXPECT_EQ(d.info.name, c.entry);
+        EXPECT_EQ(d.info.kind, c.kind);
+        EXPECT_EQ(d.width, c.width);
+        EXPECT_EQ(d.height, c.height);
+        EXPECT_EQ(d.channels, c.channels);
+        EXPECT_EQ(d.info.format, static_cast<uint32_t>(c.format));
+        EXPECT_EQ(d.mipLevels, 1u);
+        EXPECT_EQ(d.info.generateMips, 0);
+        EXPECT_EQ(d.keepStaging, c.keepStaging);
+    }
+    EXPECT_THROW(DescribeAttachment(0, extents, color, depth), std::out_of_range);
+    EXPECT_THROW(DescribeAttachment(11, extents, color, depth), std::out_of_range);
+}
+
+// Every framebuffer of the plan binds targets whose formats are its render pass's formats, for
+// the frame's own formats and for lavapipe's.
 TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPass)
 {
-    const VkFormat catalogue[] = {VK_FORMAT_UNDEFINED,     VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_D32_SFLOAT,
-                                  VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_D16_UNORM,     VK_FORMAT_R8G8B8A8_SRGB,
-                                  VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_R8G8B8A8_SRGB,
-                                  VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_R8G8B8A8_UNORM};
+    const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
     const std::pair<VkFormat, VkFormat> swapFormats[] = {
         {VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_D32_SFLOAT},
         {VK_FORMAT_B8G8R8A8_SRGB, VK_FORMAT_D32_SFLOAT},
@@ -203,11 +244,30 @@ TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPass)
             const RenderPassFormats pass = ChooseRenderPassFormats(plan.passId, color, depth);
             for (uint32_t id : plan.attachments)
             {
-                const VkFormat format = AttachmentFormat(id, catalogue[id], color, depth);
+                const auto format =
+                    static_cast<VkFormat>(DescribeAttachment(id, extents, color, depth).info.format);
                 const bool isDepth = id == DepthAttachment || id == ShadowAttachment;
                 EXPECT_EQ(format, isDepth ? pass.depth : pass.color) << "attachment " << id;
             }
         }
+}
+
+// With the frame's own surface format everything is the catalogue's.
+TEST(FormatAgreement, FrameFormatsKeepTheCatalogueFormats)
+{
+    const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
+    for (uint32_t id = FirstAttachmentId; id <= LastAttachmentId; ++id)
+    {
+        const RenderTargetInfo d =
+            DescribeAttachment(id, extents, VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_D32_SFLOAT);
+        EXPECT_EQ(d.info.format,
+                  static_cast<uint32_t>(d.info.name == "Main"          ? VK_FORMAT_R8G8B8A8_SRGB
+                                        : d.info.name == "DepthBuffer" ? VK_FORMAT_D32_SFLOAT
+                                        : d.info.name == "Shadow"      ? VK_FORMAT_D16_UNORM
+                                        : d.info.name == "Visibility"  ? VK_FORMAT_R8G8B8A8_UNORM
+                                                                       : VK_FORMAT_R8G8B8A8_SRGB))
+            << "attachment " << id;
+    }
 }
 
 TEST(RenderPassFormats, PerPass)
