@@ -1,6 +1,7 @@
 #include "ZePipeline.hpp"
 
 #include "PipelineExpansion.hpp"
+#include "ResourcePaths.hpp"
 #include "ZeDevice.hpp"
 
 #include <cstring>
@@ -9,17 +10,6 @@
 
 namespace Zetorvin
 {
-
-namespace
-{
-
-// Where the build puts the SPIR-V files, relative to the run folder, and their suffixes.
-constexpr const char* kShaderFolder = "Resources/Shaders/Compiled/";
-constexpr const char* kVertexSuffix = ".vert.spv";
-constexpr const char* kFragmentSuffix = ".frag.spv";
-constexpr const char* kComputeSuffix = ".comp.spv";
-
-} // namespace
 
 ZePipeline::ZePipeline(ZeDevice& device) : device(device) {}
 
@@ -151,11 +141,11 @@ std::string ZePipeline::ShaderPath(const std::string& name, uint32_t stage)
     switch (stage)
     {
     case VK_SHADER_STAGE_VERTEX_BIT:
-        return kShaderFolder + name + kVertexSuffix;
+        return ResourcePaths::shaderFolder + name + ResourcePaths::vertexSuffix;
     case VK_SHADER_STAGE_FRAGMENT_BIT:
-        return kShaderFolder + name + kFragmentSuffix;
+        return ResourcePaths::shaderFolder + name + ResourcePaths::fragmentSuffix;
     case VK_SHADER_STAGE_COMPUTE_BIT:
-        return kShaderFolder + name + kComputeSuffix;
+        return ResourcePaths::shaderFolder + name + ResourcePaths::computeSuffix;
     default:
         return "INVALID";
     }
