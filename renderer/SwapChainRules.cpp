@@ -203,25 +203,6 @@ RenderTargetInfo DescribeAttachment(uint32_t attachmentId, const AttachmentExten
     return description;
 }
 
-RenderPassFormats ChooseRenderPassFormats(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat)
-{
-    switch (passId)
-    {
-    case MainPass:
-    case SortedPass:
-        return {colorFormat, depthFormat};
-    case PostProcessPass:
-    case UIPass:
-        return {colorFormat, VK_FORMAT_UNDEFINED};
-    case ShadowPass:
-        return {VK_FORMAT_UNDEFINED, CatalogueFormat(AssetCatalogue::shadowTarget)};
-    case VisibilityPass:
-        return {CatalogueFormat(AssetCatalogue::visibilityTarget), VK_FORMAT_UNDEFINED};
-    default:
-        return {CatalogueFormat(AssetCatalogue::postProcessTarget), VK_FORMAT_UNDEFINED};
-    }
-}
-
 bool IsSceneAttachment(uint32_t attachmentId)
 {
     switch (attachmentId)

@@ -71,16 +71,6 @@ VkFormat AttachmentFormat(uint32_t attachmentId, VkFormat catalogueFormat, VkFor
 RenderTargetInfo DescribeAttachment(uint32_t attachmentId, const AttachmentExtents& extents,
                                     VkFormat colorFormat, VkFormat depthFormat);
 
-// The attachment formats of a pass's render pass: the passes that draw into the main targets or
-// the swap-chain image take the swap chain's formats, the others their targets' catalogue
-// formats ("Shadow", "Visibility", "PostProcess"). VK_FORMAT_UNDEFINED where a pass has none.
-struct RenderPassFormats
-{
-    VkFormat color;
-    VkFormat depth;
-};
-RenderPassFormats ChooseRenderPassFormats(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat);
-
 // True for the ids kept in the scene map (main, depth, shadow and visibility targets), whose
 // images the copy and read-back passes take directly.
 bool IsSceneAttachment(uint32_t attachmentId);

@@ -1,5 +1,6 @@
 #include "GpuFixture.hpp"
 
+#include "FramePlan.hpp"
 #include "PassIds.hpp"
 #include "SwapChainRules.hpp"
 #include "ZeRenderPass.hpp"
@@ -22,7 +23,7 @@ TEST_F(RenderPasses, EveryDrawingPassIsBuilt)
         std::unordered_map<uint32_t, std::shared_ptr<ZeRenderPass>> passes;
         for (uint32_t passId : RenderPassIds)
         {
-            const RenderPassFormats formats = ChooseRenderPassFormats(passId, VK_FORMAT_B8G8R8A8_SRGB, depth);
+            const PassFormats formats = GetPassFormats(passId, VK_FORMAT_B8G8R8A8_SRGB, depth);
             passes[passId] = std::make_shared<ZeRenderPass>(Device(), formats.color, formats.depth, passId);
             EXPECT_NE(passes[passId]->renderPass, VK_NULL_HANDLE) << "pass " << passId;
             EXPECT_EQ(passes[passId]->colorFormat, formats.color);

@@ -1,5 +1,7 @@
+#include "ExpectThrowMessage.hpp"
 #include "GpuFixture.hpp"
 
+#include "FramePlan.hpp"
 #include "PassIds.hpp"
 #include "SwapChainRules.hpp"
 #include "ZeDevice.hpp"
@@ -16,6 +18,7 @@
 #include <vector>
 
 using namespace Zetorvin;
+using ZetorvinTest::ExpectThrowMessage;
 
 namespace
 {
@@ -39,18 +42,6 @@ std::vector<VkImage> SwapChainImages(ZeDevice& device, VkSwapchainKHR swapChain)
     return images;
 }
 
-template <typename F> void ExpectThrowMessage(F&& action, const char* message)
-{
-    try
-    {
-        action();
-        ADD_FAILURE() << "expected failure: " << message;
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
 } // namespace
 
 class SwapChain : public ZetorvinTest::GpuTest
@@ -74,8 +65,7 @@ protected:
         renderPasses.clear();
         for (uint32_t passId : RenderPassIds)
         {
-            const RenderPassFormats formats =
-                ChooseRenderPassFormats(passId, swapChain.colorFormat, swapChain.depthFormat);
+            const PassFormats formats = GetPassFormats(passId, swapChain.colorFormat, swapChain.depthFormat);
             renderPasses[passId] =
                 std::make_unique<ZeRenderPass>(Device(), formats.color, formats.depth, passId);
         }

@@ -1,4 +1,5 @@
 #include "SwapChainRules.hpp"
+#include "FramePlan.hpp"
 #include "PassIds.hpp"
 
 #include <gtest/gtest.h>
@@ -241,7 +242,7 @@ TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPass)
         for (const FramebufferPlan& plan : FramebufferPlans)
         {
             SCOPED_TRACE(testing::Message() << "pass " << plan.passId << " colour format " << color);
-            const RenderPassFormats pass = ChooseRenderPassFormats(plan.passId, color, depth);
+            const PassFormats pass = GetPassFormats(plan.passId, color, depth);
             for (uint32_t id : plan.attachments)
             {
                 const auto format =
@@ -267,33 +268,6 @@ TEST(FormatAgreement, FrameFormatsKeepTheCatalogueFormats)
                                         : d.info.name == "Visibility"  ? VK_FORMAT_R8G8B8A8_UNORM
                                                                        : VK_FORMAT_R8G8B8A8_SRGB))
             << "attachment " << id;
-    }
-}
-
-TEST(RenderPassFormats, PerPass)
-{
-    const VkFormat color = VK_FORMAT_B8G8R8A8_SRGB, depth = VK_FORMAT_D32_SFLOAT;
-    const VkFormat none = VK_FORMAT_UNDEFINED;
-    struct Case
-    {
-        uint32_t passId;
-        VkFormat color, depth;
-    };
-    const std::vector<Case> cases = {
-        {MainPass, color, depth},
-        {SortedPass, color, depth},
-        {ShadowPass, none, VK_FORMAT_D16_UNORM},
-        {PostProcessPass, color, none},
-        {UIPass, color, none},
-        {VisibilityPass, VK_FORMAT_R8G8B8A8_UNORM, none},
-        {BloomDownHalfPass, VK_FORMAT_R8G8B8A8_SRGB, none},
-        {BloomUpEighthPass, VK_FORMAT_R8G8B8A8_SRGB, none},
-    };
-    for (const Case& c : cases)
-    {
-        const RenderPassFormats formats = ChooseRenderPassFormats(c.passId, color, depth);
-        EXPECT_EQ(formats.color, c.color) << "pass " << c.passId;
-        EXPECT_EQ(formats.depth, c.depth) << "pass " << c.passId;
     }
 }
 
