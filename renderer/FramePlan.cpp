@@ -111,4 +111,23 @@ VkExtent2D ResolvePassExtent(const PassDraw& draw, VkExtent2D renderExtent, VkEx
     return {0, 0};
 }
 
+PassFormats GetPassFormats(uint32_t passId, VkFormat swapChainColor, VkFormat swapChainDepth)
+{
+    switch (passId)
+    {
+    case 1:
+    case 12:
+        return {swapChainColor, swapChainDepth};
+    case 3:
+    case 14:
+        return {swapChainColor, VK_FORMAT_UNDEFINED};
+    case 4:
+        return {VK_FORMAT_UNDEFINED, kShadowFormat};
+    case 15:
+        return {kVisibilityFormat, VK_FORMAT_UNDEFINED};
+    default:
+        return {kPostProcessFormat, VK_FORMAT_UNDEFINED};
+    }
+}
+
 } // namespace Zetorvin

@@ -5,7 +5,6 @@
 #include <GLFW/glfw3.h>
 
 #include "FramePlan.hpp"
-#include "SwapChainRules.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZeRenderPass.hpp"
@@ -119,8 +118,7 @@ void ZeRenderer::CreateRenderPass(uint32_t passId)
 {
     if (GetPassDraw(passId).hasRenderPass == false)
         throw std::invalid_argument("ZETORIVN ERROR:: RenderPass not associated with this Command Buffer");
-    const RenderPassFormats formats =
-        ChooseRenderPassFormats(passId, swapChain->colorFormat, swapChain->depthFormat);
+    const PassFormats formats = GetPassFormats(passId, swapChain->colorFormat, swapChain->depthFormat);
     renderPasses[passId] = std::make_shared<ZeRenderPass>(device, formats.color, formats.depth, passId);
 }
 

@@ -134,4 +134,24 @@ TEST(FramePlan, PassTableExtentsFramebufferOwnersAndClears)
     }
 }
 
+TEST(FramePlan, RenderPassFormatsFollowTheSwapChainWhereTheyMeetIt)
+{
+    const VkFormat color = VK_FORMAT_B8G8R8A8_SRGB, depth = VK_FORMAT_D32_SFLOAT;
+    for (uint32_t pass : {1u, 12u})
+    {
+        EXPECT_EQ(GetPassFormats(pass, color, depth).color, color);
+        EXPECT_EQ(GetPassFormats(pass, color, depth).depth, depth);
+    }
+    for (uint32_t pass : {3u, 14u})
+    {
+        EXPECT_EQ(GetPassFormats(pass, color, depth).color, color);
+        EXPECT_EQ(GetPassFormats(pass, color, depth).depth, VK_FORMAT_UNDEFINED);
+    }
+    EXPECT_EQ(GetPassFormats(4, color, depth).color, VK_FORMAT_UNDEFINED);
+    EXPECT_EQ(GetPassFormats(4, color, depth).depth, VK_FORMAT_D16_UNORM);
+    EXPECT_EQ(GetPassFormats(15, color, depth).color, VK_FORMAT_R8G8B8A8_UNORM);
+    for (uint32_t pass = 5; pass <= 11; ++pass)
+        EXPECT_EQ(GetPassFormats(pass, color, depth).color, VK_FORMAT_R8G8B8A8_SRGB) << pass;
+}
+
 } // namespace
