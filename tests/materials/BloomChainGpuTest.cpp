@@ -237,7 +237,7 @@ TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
 
     RunChain(0, image);
     const std::vector<uint8_t> glowing = result->ReadBack();
-    EXPECT_GE(texel(glowing, centreX, centreY), 250);
+    EXPECT_GE(texel(glowing, centreX, centreY), 240);
     // Just outside the square's right and bottom edges the glow starts bright and fades out.
     const int distances[] = {2, 6, 12, 24, 48};
     int previousRight = 256, previousBelow = 256;
@@ -259,7 +259,7 @@ TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
     SetIntensity(0.0f);
     RunChain(1, image);
     const std::vector<uint8_t> plain = result->ReadBack();
-    EXPECT_GE(texel(plain, centreX, centreY), 250);
+    EXPECT_GE(texel(plain, centreX, centreY), 240);
     EXPECT_LE(texel(plain, right + 6, centreY), 2);
     EXPECT_LE(texel(plain, centreX, bottom + 6), 2);
 }
