@@ -7,15 +7,16 @@
 namespace Zetorvin
 {
 
-ZeBuffer::ZeBuffer(ZeDevice& device, VkDeviceSize instanceSize, uint32_t instanceCount, VkBufferUsageFlags usage,
-                   VkMemoryPropertyFlags memoryProperties)
+ZeBuffer::ZeBuffer(ZeDevice& device, VkDeviceSize instanceSize, uint32_t instanceCount,
+                   VkBufferUsageFlags usage, VkMemoryPropertyFlags memoryProperties)
     : device(device), bufferSize(instanceSize * static_cast<VkDeviceSize>(instanceCount)),
-      instanceCount(instanceCount), instanceSize(instanceSize), alignmentSize(instanceSize), usageFlags(usage),
-      memoryPropertyFlags(memoryProperties)
+      instanceCount(instanceCount), instanceSize(instanceSize), alignmentSize(instanceSize),
+      usageFlags(usage), memoryPropertyFlags(memoryProperties)
 {
     // Vulkan has no empty buffers; refuse before any call rather than let the driver decide.
     if (bufferSize == 0)
-        throw std::runtime_error("ZETORVIN ERROR::Failed to create buffer! A buffer of zero bytes was requested.");
+        throw std::runtime_error(
+            "ZETORVIN ERROR::Failed to create buffer! A buffer of zero bytes was requested.");
 
     VkBufferCreateInfo bufferInfo{};
     bufferInfo.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
@@ -50,7 +51,10 @@ ZeBuffer::ZeBuffer(ZeDevice& device, VkDeviceSize instanceSize, uint32_t instanc
     }
 }
 
-ZeBuffer::~ZeBuffer() { Release(); }
+ZeBuffer::~ZeBuffer()
+{
+    Release();
+}
 
 void ZeBuffer::Release()
 {

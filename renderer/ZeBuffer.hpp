@@ -15,8 +15,8 @@ class ZeDevice;
 class ZeBuffer
 {
 public:
-    ZeBuffer(ZeDevice& device, VkDeviceSize instanceSize, uint32_t instanceCount, VkBufferUsageFlags usageFlags,
-             VkMemoryPropertyFlags memoryPropertyFlags);
+    ZeBuffer(ZeDevice& device, VkDeviceSize instanceSize, uint32_t instanceCount,
+             VkBufferUsageFlags usageFlags, VkMemoryPropertyFlags memoryPropertyFlags);
     ~ZeBuffer();
     ZeBuffer(const ZeBuffer&) = delete;
     ZeBuffer& operator=(const ZeBuffer&) = delete;

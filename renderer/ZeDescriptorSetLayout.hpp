@@ -14,7 +14,8 @@ class ZeDevice;
 class ZeDescriptorSetLayout
 {
 public:
-    ZeDescriptorSetLayout(ZeDevice& device, std::unordered_map<uint32_t, VkDescriptorSetLayoutBinding> bindings);
+    ZeDescriptorSetLayout(ZeDevice& device,
+                          std::unordered_map<uint32_t, VkDescriptorSetLayoutBinding> bindings);
     ~ZeDescriptorSetLayout();
     ZeDescriptorSetLayout(const ZeDescriptorSetLayout&) = delete;
     ZeDescriptorSetLayout& operator=(const ZeDescriptorSetLayout&) = delete;

@@ -9,8 +9,8 @@
 namespace Zetorvin
 {
 
-ZeDescriptorSetLayout::ZeDescriptorSetLayout(ZeDevice& device,
-                                             std::unordered_map<uint32_t, VkDescriptorSetLayoutBinding> bindings)
+ZeDescriptorSetLayout::ZeDescriptorSetLayout(
+    ZeDevice& device, std::unordered_map<uint32_t, VkDescriptorSetLayoutBinding> bindings)
     : device(device), bindings(std::move(bindings))
 {
     std::vector<VkDescriptorSetLayoutBinding> list;
@@ -26,7 +26,10 @@ ZeDescriptorSetLayout::ZeDescriptorSetLayout(ZeDevice& device,
         throw std::runtime_error("ZETORVIN ERROR::Failed to create descriptor set layout!");
 }
 
-ZeDescriptorSetLayout::~ZeDescriptorSetLayout() { vkDestroyDescriptorSetLayout(device.device, layout, nullptr); }
+ZeDescriptorSetLayout::~ZeDescriptorSetLayout()
+{
+    vkDestroyDescriptorSetLayout(device.device, layout, nullptr);
+}
 
 ZeDescriptorPool::ZeDescriptorPool(ZeDevice& device, const std::vector<VkDescriptorPoolSize>& poolSizes,
                                    uint32_t maxSets, VkDescriptorPoolCreateFlags flags)
@@ -42,7 +45,10 @@ ZeDescriptorPool::ZeDescriptorPool(ZeDevice& device, const std::vector<VkDescrip
         throw std::runtime_error("ZETORVIN ERROR:: Failed to create descriptor pool!");
 }
 
-ZeDescriptorPool::~ZeDescriptorPool() { vkDestroyDescriptorPool(device.device, pool, nullptr); }
+ZeDescriptorPool::~ZeDescriptorPool()
+{
+    vkDestroyDescriptorPool(device.device, pool, nullptr);
+}
 
 ZeDescriptorWriter::ZeDescriptorWriter(ZeDescriptorSetLayout& setLayout, ZeDescriptorPool& pool)
     : setLayout(setLayout), pool(pool)
@@ -53,8 +59,8 @@ VkWriteDescriptorSet& ZeDescriptorWriter::Append(uint32_t binding)
 {
     const auto found = setLayout.bindings.find(binding);
     if (found == setLayout.bindings.end())
-        throw std::runtime_error("ZETORVIN ERROR::Descriptor set layout has no binding " + std::to_string(binding) +
-                                 "!");
+        throw std::runtime_error("ZETORVIN ERROR::Descriptor set layout has no binding " +
+                                 std::to_string(binding) + "!");
     VkWriteDescriptorSet write{};
     write.sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
     write.dstBinding = binding;
@@ -64,7 +70,8 @@ VkWriteDescriptorSet& ZeDescriptorWriter::Append(uint32_t binding)
     return writes.emplace_back(write);
 }
 
-ZeDescriptorWriter& ZeDescriptorWriter::WriteBuffer(uint32_t binding, const VkDescriptorBufferInfo* bufferInfo)
+ZeDescriptorWriter& ZeDescriptorWriter::WriteBuffer(uint32_t binding,
+                                                    const VkDescriptorBufferInfo* bufferInfo)
 {
     Append(binding).pBufferInfo = bufferInfo;
     return *this;
@@ -91,7 +98,8 @@ bool ZeDescriptorWriter::Build(VkDescriptorSet& set)
     }
     for (VkWriteDescriptorSet& write : writes)
         write.dstSet = allocated;
-    vkUpdateDescriptorSets(pool.device.device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    vkUpdateDescriptorSets(pool.device.device, static_cast<uint32_t>(writes.size()), writes.data(), 0,
+                           nullptr);
     set = allocated;
     return true;
 }

@@ -46,7 +46,10 @@ ZeDevice::ZeDevice(WindowSettings& settings) : windowSettings(settings)
     }
 }
 
-ZeDevice::~ZeDevice() { Release(); }
+ZeDevice::~ZeDevice()
+{
+    Release();
+}
 
 void ZeDevice::Release()
 {
@@ -78,7 +81,8 @@ VkDebugUtilsMessengerCreateInfoEXT ZeDevice::MessengerCreateInfo() const
     info.sType = VK_STRUCTURE_TYPE_DEBUG_UTILS_MESSENGER_CREATE_INFO_EXT;
     info.messageSeverity =
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
-    info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
+    info.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_GENERAL_BIT_EXT |
+                       VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT |
                        VK_DEBUG_UTILS_MESSAGE_TYPE_PERFORMANCE_BIT_EXT;
     info.pfnUserCallback = DebugCallback;
     return info;
@@ -86,7 +90,8 @@ VkDebugUtilsMessengerCreateInfoEXT ZeDevice::MessengerCreateInfo() const
 
 VKAPI_ATTR VkBool32 VKAPI_CALL ZeDevice::DebugCallback(VkDebugUtilsMessageSeverityFlagBitsEXT,
                                                        VkDebugUtilsMessageTypeFlagsEXT,
-                                                       const VkDebugUtilsMessengerCallbackDataEXT* data, void*)
+                                                       const VkDebugUtilsMessengerCallbackDataEXT* data,
+                                                       void*)
 {
     std::cerr << "Validation Layer: " << data->pMessage << std::endl;
     return VK_FALSE;
@@ -109,7 +114,8 @@ std::vector<std::string> ZeDevice::GetRequiredExtensions() const
     uint32_t count = 0;
     const char** names = glfwGetRequiredInstanceExtensions(&count);
     if (!names)
-        throw std::runtime_error("ZETORVIN ERROR::GLFW found no Vulkan instance extensions for window surfaces!");
+        throw std::runtime_error(
+            "ZETORVIN ERROR::GLFW found no Vulkan instance extensions for window surfaces!");
     std::vector<std::string> extensions(names, names + count);
     if (enableValidation)
         extensions.emplace_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
@@ -225,7 +231,8 @@ void ZeDevice::PickPhysicalDevice()
 
     vkGetPhysicalDeviceProperties(physicalDevice, &properties);
     PrintLine(std::string("Physical Device:: ") + properties.deviceName);
-    PrintLine("Max Push Constant Size:: " + std::to_string(properties.limits.maxPushConstantsSize) + " Bytes");
+    PrintLine("Max Push Constant Size:: " + std::to_string(properties.limits.maxPushConstantsSize) +
+              " Bytes");
 }
 
 bool ZeDevice::IsDeviceSuitable(VkPhysicalDevice physical) const
@@ -262,11 +269,13 @@ QueueFamilyIndices ZeDevice::FindQueueFamilies(VkPhysicalDevice physical) const
     vkGetPhysicalDeviceQueueFamilyProperties(physical, &count, nullptr);
     std::vector<VkQueueFamilyProperties> families(count);
     vkGetPhysicalDeviceQueueFamilyProperties(physical, &count, families.data());
-    return ChooseQueueFamilies(families, [&](uint32_t index) {
-        VkBool32 supported = VK_FALSE;
-        vkGetPhysicalDeviceSurfaceSupportKHR(physical, index, surface, &supported);
-        return supported == VK_TRUE;
-    });
+    return ChooseQueueFamilies(families,
+                               [&](uint32_t index)
+                               {
+                                   VkBool32 supported = VK_FALSE;
+                                   vkGetPhysicalDeviceSurfaceSupportKHR(physical, index, surface, &supported);
+                                   return supported == VK_TRUE;
+                               });
 }
 
 SwapChainSupportDetails ZeDevice::QuerySwapChainSupport(VkPhysicalDevice physical) const
@@ -419,13 +428,13 @@ void ZeDevice::TransitionImageLayout(VkImage image, VkFormat format, VkImageLayo
     barrier.dstAccessMask = transition->dstAccess;
 
     VkCommandBuffer commandBuffer = BeginSingleTimeCommands();
-    vkCmdPipelineBarrier(commandBuffer, transition->srcStage, transition->dstStage, 0, 0, nullptr, 0, nullptr, 1,
-                         &barrier);
+    vkCmdPipelineBarrier(commandBuffer, transition->srcStage, transition->dstStage, 0, 0, nullptr, 0, nullptr,
+                         1, &barrier);
     EndSingleTimeCommands(commandBuffer, GraphicsQueueKind);
 }
 
-void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, int32_t height, uint32_t mipLevels,
-                               VkCommandBuffer commandBuffer) const
+void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, int32_t height,
+                               uint32_t mipLevels, VkCommandBuffer commandBuffer) const
 {
     if (mipLevels == 0)
         throw std::invalid_argument("ZETORVIN ERROR::Mipmap generation needs at least one mip level!");
@@ -446,14 +455,15 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
     barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
 
     auto transition = [&](uint32_t level, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
-                          VkAccessFlags dst, VkPipelineStageFlags dstStage) {
+                          VkAccessFlags dst, VkPipelineStageFlags dstStage)
+    {
         barrier.subresourceRange.baseMipLevel = level;
         barrier.oldLayout = from;
         barrier.newLayout = to;
         barrier.srcAccessMask = src;
         barrier.dstAccessMask = dst;
-        vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, dstStage, 0, 0, nullptr, 0, nullptr,
-                             1, &barrier);
+        vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, dstStage, 0, 0, nullptr, 0,
+                             nullptr, 1, &barrier);
     };
 
     const std::vector<MipBlit> blits = PlanMipBlits(width, height, mipLevels);
@@ -472,10 +482,12 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
 
         transition(i - 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                   VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+                   VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT,
+                   VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
     transition(mipLevels - 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-               VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+               VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT,
+               VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 
     if (ownBuffer)
         EndSingleTimeCommands(commandBuffer, GraphicsQueueKind);

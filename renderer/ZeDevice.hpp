@@ -45,8 +45,8 @@ public:
     // Submits the buffer alone to the queue of the kind, waits for that queue and frees it.
     void EndSingleTimeCommands(VkCommandBuffer commandBuffer, uint32_t queueKind) const;
 
-    void TransitionImageLayout(VkImage image, VkFormat format, VkImageLayout oldLayout, VkImageLayout newLayout,
-                               uint32_t layerCount) const;
+    void TransitionImageLayout(VkImage image, VkFormat format, VkImageLayout oldLayout,
+                               VkImageLayout newLayout, uint32_t layerCount) const;
     // Builds the mip chain of layer 0 by blits; all levels must be in TRANSFER_DST_OPTIMAL and
     // end in SHADER_READ_ONLY_OPTIMAL. Records into `commandBuffer` when one is given, else
     // into its own one-time buffer that it submits.

@@ -1,7 +1,14 @@
 #pragma once
 
+#include "AssetCatalogue.hpp"
+#include "BindingInfo.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
+#include "ZeTexture.hpp"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
 
 namespace Zetorvin
 {
@@ -20,15 +27,24 @@ public:
     virtual void CreateObjects() = 0;
     virtual void CreateMaterials() = 0;
     virtual void EmptySlot3() = 0;
+    // Loads each listed texture in order (kind 5 as a cube map from six faces, every other kind
+    // from one file in the textures folder, flipped vertically) and registers it by its name.
+    virtual void LoadTextures(const TextureLoadList& textures);
     virtual void CreateUniformBuffers() = 0;
     virtual void BindPassMaterials() = 0;
 
-protected:
-    ~BaseScene() = default;
+    // One combined-image-sampler binding of a registered texture's main view.
+    std::shared_ptr<BindingInfo> GetTextureBinding(const std::string& name, uint32_t stageFlags) const;
 
     WindowSettings windowSettings;
     ZeDevice device;
+    // Textures by stored name, extension included; the first registration of a name wins.
+    std::unordered_map<std::string, std::shared_ptr<ZeTexture>> textureRegistry;
     bool controlsOpen = true;
+
+protected:
+    // Never destroyed through a base pointer: the scene is always made and destroyed as itself.
+    ~BaseScene() = default;
 };
 
 } // namespace Zetorvin

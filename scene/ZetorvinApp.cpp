@@ -8,6 +8,7 @@ namespace Zetorvin
 ZetorvinApp::ZetorvinApp()
 {
     CreateUniformBuffers();
+    LoadTextures(AssetCatalogue::appTextureLoadList);
     CreateMaterials();
     CreateObjects();
 }

@@ -56,7 +56,10 @@ std::string TakeNewValidationMessages()
     return text;
 }
 
-void ValidatedTest::SetUp() { TakeNewValidationMessages(); }
+void ValidatedTest::SetUp()
+{
+    TakeNewValidationMessages();
+}
 
 void ValidatedTest::TearDown()
 {

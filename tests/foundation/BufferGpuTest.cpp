@@ -17,7 +17,8 @@ class Buffers : public GpuTest
 
 TEST_F(Buffers, SizeIsTheSixtyFourBitProductAndMemoryIsBound)
 {
-    ZeBuffer particles(Device(), 48, 4096, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    ZeBuffer particles(Device(), 48, 4096, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT,
+                       VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
     EXPECT_EQ(particles.bufferSize, 196608u);
     EXPECT_EQ(particles.alignmentSize, 48u);
     EXPECT_EQ(particles.mapped, nullptr);

@@ -1,3 +1,4 @@
+#include "ExpectThrowMessage.hpp"
 #include "GpuFixture.hpp"
 
 #include "ZeBuffer.hpp"
@@ -6,23 +7,11 @@
 #include <stdexcept>
 
 using namespace Zetorvin;
+using ZetorvinTest::ExpectThrowMessage;
 using ZetorvinTest::GpuTest;
 
 namespace
 {
-template <typename F> void ExpectThrowMessage(F&& action, const char* message)
-{
-    try
-    {
-        action();
-        ADD_FAILURE() << "expected failure: " << message;
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
-
 // A colour image with its own memory, for checking transitions and mip generation.
 struct TestImage
 {
@@ -37,7 +26,8 @@ struct TestImage
         info.arrayLayers = 1;
         info.samples = VK_SAMPLE_COUNT_1_BIT;
         info.tiling = VK_IMAGE_TILING_OPTIMAL;
-        info.usage = VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+        info.usage =
+            VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
         info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
         EXPECT_EQ(vkCreateImage(device.device, &info, nullptr, &image), VK_SUCCESS);
         VkMemoryRequirements requirements{};
@@ -94,13 +84,14 @@ TEST_F(DeviceContext, PicksLavapipeWithOneSharedQueue)
 
 TEST_F(DeviceContext, FindsMemoryTypesAndRefusesImpossibleOnes)
 {
-    const uint32_t hostType = Device().FindMemoryType(
-        ~0u, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    const uint32_t hostType = Device().FindMemoryType(~0u, VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     VkPhysicalDeviceMemoryProperties memory{};
     vkGetPhysicalDeviceMemoryProperties(Device().physicalDevice, &memory);
     ASSERT_LT(hostType, memory.memoryTypeCount);
     EXPECT_TRUE(memory.memoryTypes[hostType].propertyFlags & VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT);
-    ExpectThrowMessage([&] { Device().FindMemoryType(0, 0); }, "ZETORVIN ERROR::Failed to find suitable Memory Type!");
+    ExpectThrowMessage([&] { Device().FindMemoryType(0, 0); },
+                       "ZETORVIN ERROR::Failed to find suitable Memory Type!");
 }
 
 TEST_F(DeviceContext, OneTimeCommandsRunToCompletionOnBothQueueKinds)
@@ -123,7 +114,8 @@ TEST_F(DeviceContext, RefusesQueueKindsOtherThanGraphicsAndCompute)
     for (uint32_t kind : {0u, 3u, 4u})
     {
         VkCommandBuffer commands = Device().BeginSingleTimeCommands();
-        ExpectThrowMessage([&] { Device().EndSingleTimeCommands(commands, kind); }, "ZETORVIN ERROR::Invalid Queue!");
+        ExpectThrowMessage([&] { Device().EndSingleTimeCommands(commands, kind); },
+                           "ZETORVIN ERROR::Invalid Queue!");
     }
 }
 
@@ -137,7 +129,8 @@ TEST_F(DeviceContext, RefusesUnsupportedLayoutTransitionWithInvalidArgument)
                                                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1),
                  std::invalid_argument);
     ExpectThrowMessage(
-        [&] {
+        [&]
+        {
             Device().TransitionImageLayout(image.image, VK_FORMAT_R8G8B8A8_UNORM,
                                            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                                            VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1);
@@ -162,7 +155,8 @@ TEST_F(DeviceContext, GeneratesTheMipChainOfATallImage)
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {1, 8, 1};
-    vkCmdCopyBufferToImage(commands, staging->buffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+    vkCmdCopyBufferToImage(commands, staging->buffer, image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                           &region);
     Device().EndSingleTimeCommands(commands, 1);
 
     Device().GenerateMipmaps(image.image, VK_FORMAT_R8G8B8A8_UNORM, 1, 8, levels);
@@ -179,8 +173,8 @@ TEST_F(DeviceContext, GeneratesTheMipChainOfATallImage)
     toSource.srcQueueFamilyIndex = toSource.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     toSource.image = image.image;
     toSource.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, levels, 0, 1};
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
-                         nullptr, 0, nullptr, 1, &toSource);
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &toSource);
     const uint32_t heights[levels] = {8, 4, 2, 1};
     const VkDeviceSize offsets[levels] = {0, 32, 48, 56};
     for (uint32_t level = 0; level < levels; ++level)
@@ -189,8 +183,8 @@ TEST_F(DeviceContext, GeneratesTheMipChainOfATallImage)
         copy.bufferOffset = offsets[level];
         copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
         copy.imageExtent = {1, heights[level], 1};
-        vkCmdCopyImageToBuffer(commands, image.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback->buffer, 1,
-                               &copy);
+        vkCmdCopyImageToBuffer(commands, image.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, readback->buffer,
+                               1, &copy);
     }
     Device().EndSingleTimeCommands(commands, 1);
 
@@ -208,7 +202,8 @@ TEST_F(DeviceContext, GeneratesTheMipChainOfATallImage)
 TEST_F(DeviceContext, RefusesAMipChainWithoutLevels)
 {
     TestImage image(Device(), 4, 4, 1);
-    EXPECT_THROW(Device().GenerateMipmaps(image.image, VK_FORMAT_R8G8B8A8_UNORM, 4, 4, 0), std::invalid_argument);
+    EXPECT_THROW(Device().GenerateMipmaps(image.image, VK_FORMAT_R8G8B8A8_UNORM, 4, 4, 0),
+                 std::invalid_argument);
 }
 
 // The layer must really be watching: a deliberately invalid call lands in its log.
@@ -226,5 +221,6 @@ TEST(ValidationSetUp, LayerReportsADeliberateError)
     vkCreateBuffer(context.device->device, &info, nullptr, &buffer);
     if (buffer)
         vkDestroyBuffer(context.device->device, buffer, nullptr);
-    EXPECT_NE(ZetorvinTest::TakeNewValidationMessages().find("VUID-VkBufferCreateInfo-size"), std::string::npos);
+    EXPECT_NE(ZetorvinTest::TakeNewValidationMessages().find("VUID-VkBufferCreateInfo-size"),
+              std::string::npos);
 }

@@ -31,21 +31,47 @@ TEST(QueueFamilies, ChoiceFollowsTheWalkRules)
 {
     const std::vector<FamilyCase> cases = {
         {"one family does everything", {Family(G | C | T)}, {true}, true, 0, 0, 1},
-        {"graphics without transfer never qualifies", {Family(G | C), Family(T)}, {true, false}, false, 0, 0, 2},
-        {"later family overwrites earlier graphics", {Family(G | C | T), Family(G | C | T)}, {false, true}, true, 1, 1, 2},
+        {"graphics without transfer never qualifies",
+         {Family(G | C), Family(T)},
+         {true, false},
+         false,
+         0,
+         0,
+         2},
+        {"later family overwrites earlier graphics",
+         {Family(G | C | T), Family(G | C | T)},
+         {false, true},
+         true,
+         1,
+         1,
+         2},
         {"separate present family", {Family(G | C | T), Family(T)}, {false, true}, true, 0, 1, 2},
-        {"walk stops once both are found", {Family(G | C | T), Family(G | C | T)}, {true, true}, true, 0, 0, 1},
-        {"family without queues is skipped", {Family(G | C | T, 0), Family(G | C | T)}, {true, true}, true, 1, 1, 1},
+        {"walk stops once both are found",
+         {Family(G | C | T), Family(G | C | T)},
+         {true, true},
+         true,
+         0,
+         0,
+         1},
+        {"family without queues is skipped",
+         {Family(G | C | T, 0), Family(G | C | T)},
+         {true, true},
+         true,
+         1,
+         1,
+         1},
         {"no presentable family", {Family(G | C | T)}, {false}, false, 0, 0, 1},
         {"no families at all", {}, {}, false, 0, 0, 0},
     };
     for (const FamilyCase& c : cases)
     {
         size_t asked = 0;
-        const QueueFamilyIndices indices = ChooseQueueFamilies(c.families, [&](uint32_t i) {
-            ++asked;
-            return c.presents.at(i);
-        });
+        const QueueFamilyIndices indices = ChooseQueueFamilies(c.families,
+                                                               [&](uint32_t i)
+                                                               {
+                                                                   ++asked;
+                                                                   return c.presents.at(i);
+                                                               });
         EXPECT_EQ(indices.IsComplete(), c.complete) << c.name;
         EXPECT_EQ(asked, c.presentQueries) << c.name;
         if (c.complete)
@@ -80,11 +106,21 @@ TEST(DeviceSuitability, EveryRequirementIsNeeded)
         DeviceCandidate c = good;
         switch (missing)
         {
-        case 0: c.indices.hasGraphicsFamily = false; break;
-        case 1: c.indices.hasPresentFamily = false; break;
-        case 2: c.extensionsSupported = false; break;
-        case 3: c.swapChainAdequate = false; break;
-        case 4: c.samplerAnisotropy = false; break;
+        case 0:
+            c.indices.hasGraphicsFamily = false;
+            break;
+        case 1:
+            c.indices.hasPresentFamily = false;
+            break;
+        case 2:
+            c.extensionsSupported = false;
+            break;
+        case 3:
+            c.swapChainAdequate = false;
+            break;
+        case 4:
+            c.samplerAnisotropy = false;
+            break;
         }
         EXPECT_FALSE(IsDeviceSuitable(c)) << "requirement " << missing;
     }
@@ -105,7 +141,8 @@ TEST(MemoryTypes, FirstAllowedTypeWithAllWantedFlags)
     memory.memoryTypeCount = 3;
     memory.memoryTypes[0].propertyFlags = VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT;
     memory.memoryTypes[1].propertyFlags = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT;
-    memory.memoryTypes[2].propertyFlags = VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
+    memory.memoryTypes[2].propertyFlags =
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
     const VkMemoryPropertyFlags hostCoherent =
         VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT;
 
@@ -125,7 +162,8 @@ TEST(LayoutTransitions, OnlyTheThreeUploadPairsAreSupported)
     EXPECT_EQ(toDst->srcStage, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT);
     EXPECT_EQ(toDst->dstStage, VK_PIPELINE_STAGE_TRANSFER_BIT);
 
-    const auto toRead = FindLayoutTransition(VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    const auto toRead =
+        FindLayoutTransition(VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     ASSERT_TRUE(toRead);
     EXPECT_EQ(toRead->dstStage, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
 
@@ -136,7 +174,8 @@ TEST(LayoutTransitions, OnlyTheThreeUploadPairsAreSupported)
     EXPECT_EQ(upload->dstAccess, VK_ACCESS_SHADER_READ_BIT);
     EXPECT_EQ(upload->srcStage, VK_PIPELINE_STAGE_TRANSFER_BIT);
 
-    EXPECT_FALSE(FindLayoutTransition(VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL));
+    EXPECT_FALSE(
+        FindLayoutTransition(VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL));
     EXPECT_FALSE(FindLayoutTransition(VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL));
 }
 

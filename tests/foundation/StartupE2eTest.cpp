@@ -31,8 +31,8 @@ DemoRun Drive(const std::string& environment, const std::string& name)
 {
     const fs::path out = fs::temp_directory_path() / ("zetorvin-e2e-" + name);
     fs::remove_all(out);
-    const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + ZT_RUN_DIR + " " +
-                                out.string() + " 1";
+    const std::string command =
+        environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + ZT_RUN_DIR + " " + out.string() + " 1";
     EXPECT_EQ(std::system(command.c_str()), 0);
     DemoRun run;
     std::istringstream lines(ReadFile(out / "stdout"));
@@ -94,8 +94,8 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 
 TEST_F(StartupE2e, NoVulkanDriverFailsWithOneMessageLineAndStatusOne)
 {
-    const DemoRun run = Drive("VK_ICD_FILENAMES=/nonexistent/icd.json VK_DRIVER_FILES=/nonexistent/icd.json",
-                              "nodriver");
+    const DemoRun run =
+        Drive("VK_ICD_FILENAMES=/nonexistent/icd.json VK_DRIVER_FILES=/nonexistent/icd.json", "nodriver");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("ZETORVIN ERROR::", 0), 0u) << run.err;
     ASSERT_FALSE(run.err.empty());

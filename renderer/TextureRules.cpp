@@ -1,0 +1,120 @@
+#include "TextureRules.hpp"
+
+#include <algorithm>
+#include <bit>
+
+namespace Zetorvin
+{
+
+std::optional<TextureKindUsage> UsageForKind(uint32_t kind)
+{
+    constexpr VkImageUsageFlags sampledUsage =
+        VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    TextureKindUsage usage;
+    switch (kind)
+    {
+    case 0:
+        usage.usage = sampledUsage;
+        break;
+    case 1:
+        usage.usage = sampledUsage | VK_IMAGE_USAGE_STORAGE_BIT;
+        break;
+    case 2:
+        usage.usage = sampledUsage | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+        usage.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        break;
+    case 3:
+    case 4:
+        usage.usage = sampledUsage | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+        usage.defaultFormat = VK_FORMAT_R8G8B8A8_UNORM;
+        break;
+    case 5:
+        usage.usage = sampledUsage | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+        usage.viewType = VK_IMAGE_VIEW_TYPE_CUBE;
+        usage.createFlags = VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT;
+        usage.layerCount = 6;
+        break;
+    case 7:
+    case 8:
+        usage.usage = sampledUsage | VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT;
+        break;
+    default:
+        return std::nullopt;
+    }
+    return usage;
+}
+
+VkFormat ResolveFormat(const TextureInfo& info, const TextureKindUsage& usage)
+{
+    return info.format == 0 ? usage.defaultFormat : static_cast<VkFormat>(info.format);
+}
+
+uint32_t FullMipCount(uint32_t width, uint32_t height)
+{
+    const uint32_t longest = std::max(width, height);
+    return longest == 0 ? 0 : static_cast<uint32_t>(std::bit_width(longest));
+}
+
+uint32_t RenderTargetFillTexel(VkFormat format)
+{
+    return format == VK_FORMAT_D32_SFLOAT ? std::bit_cast<uint32_t>(1.0f) : 0xFFFFFFFFu;
+}
+
+std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels)
+{
+    const uint32_t last = mipLevels == 0 ? 0 : mipLevels - 1;
+    return {std::min(0u, last), std::min(1u, last), std::min(2u, last), std::min(3u, last)};
+}
+
+bool IsPngData(std::span<const uint8_t> data)
+{
+    static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    return data.size() >= 8 && std::equal(signature, signature + 8, data.begin());
+}
+
+bool TgaDataComplete(std::span<const uint8_t> data)
+{
+    constexpr size_t headerSize = 18;
+    if (data.size() < headerSize)
+        return false;
+    auto u16 = [&](size_t at) { return static_cast<uint64_t>(data[at] | (data[at + 1] << 8)); };
+    const uint64_t idLength = data[0];
+    const uint64_t colourMapType = data[1];
+    const uint32_t imageType = data[2];
+    const uint64_t colourMapLength = u16(5);
+    const uint64_t colourMapEntryBytes = (data[7] + 7u) / 8u;
+    const uint64_t width = u16(12), height = u16(14);
+    const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+
+    uint64_t at = headerSize + idLength + (colourMapType == 1 ? colourMapLength * colourMapEntryBytes : 0);
+    if (at > data.size())
+        return false;
+    const uint64_t pixelCount = width * height;
+    switch (imageType)
+    {
+    case 1:
+    case 2:
+    case 3:
+        return data.size() - at >= pixelCount * pixelBytes;
+    case 9:
+    case 10:
+    case 11:
+        // Every packet costs at least one byte, so the walk ends within the file's length.
+        for (uint64_t covered = 0; covered < pixelCount;)
+        {
+            if (at >= data.size())
+                return false;
+            const uint8_t packet = data[at++];
+            const uint64_t count = (packet & 0x7Fu) + 1u;
+            at += (packet & 0x80u) ? pixelBytes : count * pixelBytes;
+            if (at > data.size())
+                return false;
+            covered += count;
+        }
+        return true;
+    default:
+        return true; // not a TGA layout we can measure; the decoder decides
+    }
+}
+
+} // namespace Zetorvin

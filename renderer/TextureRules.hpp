@@ -1,0 +1,57 @@
+#pragma once
+
+// The texture builder's decisions as plain functions over plain data: what each texture kind
+// makes, the format and mip chain an entry gets, the content of a fresh render target, the
+// single-level views of a mip texture, and whether a TGA file holds all the data its header
+// promises (stb_image fills a short TGA with zeros instead of failing).
+
+#include "TextureInfo.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+#include <vulkan/vulkan.h>
+
+namespace Zetorvin
+{
+
+struct TextureKindUsage
+{
+    VkImageAspectFlags aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+    VkImageUsageFlags usage = 7;
+    VkImageType imageType = VK_IMAGE_TYPE_2D;
+    VkImageViewType viewType = VK_IMAGE_VIEW_TYPE_2D;
+    VkImageCreateFlags createFlags = 0;
+    uint32_t layerCount = 1;
+    VkFormat defaultFormat = VK_FORMAT_R8G8B8A8_SRGB;
+};
+
+// The kind's row; none for kind 6 (a cube view over one layer without the cube-compatible flag
+// is no valid image) and for unknown kinds.
+std::optional<TextureKindUsage> UsageForKind(uint32_t kind);
+
+// The entry's own format, or the kind's default when the entry gives 0.
+VkFormat ResolveFormat(const TextureInfo& info, const TextureKindUsage& usage);
+
+// floor(log2(max(width, height))) + 1; 0 for an empty extent.
+uint32_t FullMipCount(uint32_t width, uint32_t height);
+
+// The 32-bit staging value of every texel of a fresh render target: all-ones bytes, except for
+// 32-bit float depth, where all-ones is a NaN that a depth copy must not write; 1.0 (the far
+// plane) is the nearest sound value.
+uint32_t RenderTargetFillTexel(VkFormat format);
+
+// The mip level that each of the four single-level views shows. A chain shorter than four
+// levels repeats its smallest level, so every view exists and shows a level that exists.
+std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels);
+
+// True when the TGA data holds the header, the id field, the colour map and every pixel (for
+// run-length images: every packet) that the header describes.
+bool TgaDataComplete(std::span<const uint8_t> data);
+
+// True when the data starts with the PNG signature.
+bool IsPngData(std::span<const uint8_t> data);
+
+} // namespace Zetorvin

@@ -1,0 +1,414 @@
+#include "ZeTexture.hpp"
+
+#include "ResourcePaths.hpp"
+#include "TextureRules.hpp"
+#include "ZeDevice.hpp"
+
+#include <stb_image.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace Zetorvin
+{
+
+namespace
+{
+[[noreturn]] void FailLoad()
+{
+    throw std::runtime_error("ZETORVIN ERROR::Failed to load Texture File!");
+}
+
+[[noreturn]] void FailGathered()
+{
+    throw std::runtime_error("ZETORVIN ERROR::Details or Data have not been properly gathered");
+}
+
+std::vector<uint8_t> ReadWholeFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        FailLoad();
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        FailLoad();
+    return bytes;
+}
+
+struct StbPixels
+{
+    stbi_uc* data = nullptr;
+    ~StbPixels() { stbi_image_free(data); }
+};
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+// Builder
+
+ZeTexture::Builder::Builder(ZeDevice& device, const TextureInfo& info) : device(device)
+{
+    details.info = info;
+}
+
+ZeTexture::Builder::Builder(ZeDevice& device, RenderTargetInfo description)
+    : device(device), details(std::move(description))
+{
+}
+
+ZeTexture::Builder::~Builder()
+{
+    Release();
+}
+
+void ZeTexture::Builder::Release()
+{
+    VkDevice vk = device.device;
+    for (VkImageView& mipView : handles.mipViews)
+    {
+        if (mipView)
+            vkDestroyImageView(vk, mipView, nullptr);
+        mipView = VK_NULL_HANDLE;
+    }
+    handles.mipViews.clear();
+    if (handles.view)
+        vkDestroyImageView(vk, handles.view, nullptr);
+    if (handles.sampler)
+        vkDestroySampler(vk, handles.sampler, nullptr);
+    if (!imageNotOwned && handles.image)
+        vkDestroyImage(vk, handles.image, nullptr);
+    if (handles.memory)
+        vkFreeMemory(vk, handles.memory, nullptr);
+    handles.view = VK_NULL_HANDLE;
+    handles.sampler = VK_NULL_HANDLE;
+    handles.image = VK_NULL_HANDLE;
+    handles.memory = VK_NULL_HANDLE;
+    handles.staging.reset();
+}
+
+void ZeTexture::Builder::LoadFile(const std::string& path, bool flipVertically)
+{
+    stbi_set_flip_vertically_on_load(flipVertically ? 1 : 0);
+    const std::vector<uint8_t> bytes = ReadWholeFile(path);
+    // stb_image decodes a short TGA into zero-filled texels rather than failing; refuse it here.
+    if (bytes.empty() || (!IsPngData(bytes) && !TgaDataComplete(bytes)))
+        FailLoad();
+
+    int width = 0, height = 0, channels = 0;
+    StbPixels decoded;
+    decoded.data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
+                                         &channels, STBI_rgb_alpha);
+    if (!decoded.data || width <= 0 || height <= 0)
+        FailLoad();
+
+    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const size_t first = pixels.size();
+    pixels.resize(first + texels);
+    std::memcpy(pixels.data() + first, decoded.data, texels * sizeof(uint32_t));
+
+    details.width = static_cast<uint32_t>(width);
+    details.height = static_cast<uint32_t>(height);
+    details.channels = static_cast<uint32_t>(channels);
+    details.path = path;
+}
+
+void ZeTexture::Builder::SetUsageByType()
+{
+    if (details.info.kind == 6)
+        throw std::runtime_error("ZETORVIN ERROR::Texture Type 6 is not supported: a cube view needs a "
+                                 "cube-compatible image of six layers (use Type 5)!");
+    const std::optional<TextureKindUsage> kindUsage = UsageForKind(details.info.kind);
+    if (!kindUsage)
+        throw std::runtime_error("ZETORVIN ERROR::Unknown Texture Type!");
+    aspectMask = kindUsage->aspectMask;
+    usage = kindUsage->usage;
+    imageType = kindUsage->imageType;
+    viewType = kindUsage->viewType;
+    createFlags = kindUsage->createFlags;
+    layerCount = kindUsage->layerCount;
+}
+
+VkFormat ZeTexture::Builder::Format() const
+{
+    return ResolveFormat(details.info, UsageForKind(details.info.kind).value_or(TextureKindUsage{}));
+}
+
+// Refuses, before anything is made, an image the device cannot create: a format it does not
+// offer for this usage, or an extent, chain or layer count beyond its limits.
+void ZeTexture::Builder::CheckDeviceSupport(VkFormat format) const
+{
+    VkImageFormatProperties limits{};
+    const VkResult result = vkGetPhysicalDeviceImageFormatProperties(
+        device.physicalDevice, format, imageType, VK_IMAGE_TILING_OPTIMAL, usage, createFlags, &limits);
+    const bool fits = result == VK_SUCCESS && details.width <= limits.maxExtent.width &&
+                      details.height <= limits.maxExtent.height && details.mipLevels <= limits.maxMipLevels &&
+                      layerCount <= limits.maxArrayLayers;
+    const bool cubeShaped =
+        !(createFlags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT) || details.width == details.height;
+    if (!fits || !cubeShaped)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
+}
+
+void ZeTexture::Builder::CreateImage()
+{
+    if (layerCount == 0)
+        throw std::runtime_error("ZETORVIN ERROR::Unknown Texture Type!"); // SetUsageByType never ran
+    const VkFormat format = Format();
+    if (details.info.generateMips)
+        details.mipLevels = FullMipCount(details.width, details.height);
+    if (details.width == 0 || details.height == 0 || details.mipLevels == 0)
+        FailGathered();
+    CheckDeviceSupport(format);
+
+    const uint64_t texelCount = uint64_t{details.width} * details.height * layerCount;
+    if (!fillTexel && pixels.size() != texelCount)
+        FailGathered();
+    if (texelCount > UINT32_MAX)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
+
+    VkBufferUsageFlags stagingUsage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+    if (details.keepStaging)
+        stagingUsage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    auto staging = std::make_unique<ZeBuffer>(
+        device, sizeof(uint32_t), static_cast<uint32_t>(texelCount), stagingUsage,
+        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    staging->Map();
+    if (fillTexel)
+        std::fill_n(static_cast<uint32_t*>(staging->mapped), texelCount, *fillTexel);
+    else
+        std::memcpy(staging->mapped, pixels.data(), texelCount * sizeof(uint32_t));
+
+    VkImageCreateInfo imageInfo{};
+    imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    imageInfo.flags = createFlags;
+    imageInfo.imageType = imageType;
+    imageInfo.format = format;
+    imageInfo.extent = {details.width, details.height, 1};
+    imageInfo.mipLevels = details.mipLevels;
+    imageInfo.arrayLayers = layerCount;
+    imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+    imageInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
+    imageInfo.usage = usage;
+    imageInfo.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+    imageInfo.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+    if (vkCreateImage(device.device, &imageInfo, nullptr, &handles.image) != VK_SUCCESS)
+    {
+        handles.image = VK_NULL_HANDLE;
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
+    }
+
+    VkMemoryRequirements requirements{};
+    vkGetImageMemoryRequirements(device.device, handles.image, &requirements);
+    VkMemoryAllocateInfo allocInfo{};
+    allocInfo.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    allocInfo.allocationSize = requirements.size;
+    allocInfo.memoryTypeIndex =
+        device.FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    if (vkAllocateMemory(device.device, &allocInfo, nullptr, &handles.memory) != VK_SUCCESS)
+    {
+        handles.memory = VK_NULL_HANDLE;
+        throw std::runtime_error("ZETORVIN ERROR::Failed to allocate Image Memory!");
+    }
+    if (vkBindImageMemory(device.device, handles.image, handles.memory, 0) != VK_SUCCESS)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to bind Image Memory!");
+
+    device.TransitionImageLayout(handles.image, format, VK_IMAGE_LAYOUT_UNDEFINED,
+                                 VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layerCount);
+
+    // The copy and the mip chain go in one submission; the queue is idle when it returns.
+    VkCommandBuffer commands = device.BeginSingleTimeCommands();
+    VkBufferImageCopy region{};
+    region.imageSubresource = {aspectMask, 0, 0, layerCount};
+    region.imageExtent = {details.width, details.height, 1};
+    vkCmdCopyBufferToImage(commands, staging->buffer, handles.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                           &region);
+    if (details.mipLevels > 1)
+    {
+        try
+        {
+            device.GenerateMipmaps(handles.image, format, static_cast<int32_t>(details.width),
+                                   static_cast<int32_t>(details.height), details.mipLevels, commands);
+        }
+        catch (...)
+        {
+            vkEndCommandBuffer(commands);
+            vkFreeCommandBuffers(device.device, device.commandPool, 1, &commands);
+            throw;
+        }
+        device.EndSingleTimeCommands(commands, GraphicsQueueKind);
+    }
+    else
+    {
+        device.EndSingleTimeCommands(commands, GraphicsQueueKind);
+        device.TransitionImageLayout(handles.image, format, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, layerCount);
+    }
+
+    if (details.keepStaging)
+        handles.staging = std::move(staging);
+}
+
+void ZeTexture::Builder::CreateImageView(int32_t mip, bool singleLevel)
+{
+    uint32_t baseLevel = static_cast<uint32_t>(mip);
+    if (singleLevel)
+        baseLevel = SingleLevelViewLevels(details.mipLevels)[static_cast<size_t>(mip)];
+
+    VkImageViewCreateInfo viewInfo{};
+    viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    viewInfo.image = handles.image;
+    viewInfo.viewType = viewType;
+    viewInfo.format = Format();
+    viewInfo.components = {VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY,
+                           VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_IDENTITY};
+    viewInfo.subresourceRange = {aspectMask, baseLevel, singleLevel ? 1u : VK_REMAINING_MIP_LEVELS, 0,
+                                 layerCount};
+
+    VkImageView& target = singleLevel ? handles.mipViews.at(static_cast<size_t>(mip)) : handles.view;
+    if (vkCreateImageView(device.device, &viewInfo, nullptr, &target) != VK_SUCCESS)
+    {
+        target = VK_NULL_HANDLE;
+        throw std::runtime_error("ZETORVIN ERROR::Failed to create texture Image View!");
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texture
+
+ZeTexture::ZeTexture(ZeDevice& device, Builder& builder) : device(device)
+{
+    try
+    {
+        if (builder.layerCount == 0)
+            throw std::runtime_error("ZETORVIN ERROR::Unknown Texture Type!"); // SetUsageByType never ran
+        const Details& gathered = builder.details;
+        if (gathered.width == 0 || gathered.height == 0 || gathered.channels == 0)
+            FailGathered();
+        if (builder.imageNotOwned && !builder.handles.image)
+            FailGathered();
+
+        if (!builder.imageNotOwned)
+            builder.CreateImage();
+        builder.CreateImageView(0, false);
+        if (gathered.info.generateMips)
+        {
+            builder.handles.mipViews.assign(4, VK_NULL_HANDLE);
+            for (int32_t level = 0; level < 4; ++level)
+                builder.CreateImageView(level, true);
+        }
+
+        VkSamplerCreateInfo samplerInfo{};
+        samplerInfo.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+        samplerInfo.magFilter = static_cast<VkFilter>(gathered.info.filter);
+        samplerInfo.minFilter = static_cast<VkFilter>(gathered.info.filter);
+        samplerInfo.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+        const auto addressMode = static_cast<VkSamplerAddressMode>(gathered.info.addressMode);
+        samplerInfo.addressModeU = addressMode;
+        samplerInfo.addressModeV = addressMode;
+        samplerInfo.addressModeW = addressMode;
+        samplerInfo.mipLodBias = 0.0f;
+        samplerInfo.anisotropyEnable = VK_TRUE;
+        samplerInfo.maxAnisotropy = device.properties.limits.maxSamplerAnisotropy;
+        samplerInfo.compareEnable = VK_FALSE;
+        samplerInfo.compareOp = VK_COMPARE_OP_ALWAYS;
+        samplerInfo.minLod = 0.0f;
+        samplerInfo.maxLod = static_cast<float>(gathered.mipLevels);
+        samplerInfo.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
+        samplerInfo.unnormalizedCoordinates = VK_FALSE;
+        if (vkCreateSampler(device.device, &samplerInfo, nullptr, &builder.handles.sampler) != VK_SUCCESS)
+        {
+            builder.handles.sampler = VK_NULL_HANDLE;
+            throw std::runtime_error("ZETORVIN ERROR::Failed to create Texture Sampler!");
+        }
+    }
+    catch (...)
+    {
+        builder.Release();
+        throw;
+    }
+
+    handles = std::move(builder.handles);
+    builder.handles = Handles{};
+    imageNotOwned = builder.imageNotOwned;
+    details = std::move(builder.details);
+}
+
+ZeTexture::~ZeTexture()
+{
+    VkDevice vk = device.device;
+    if (!imageNotOwned)
+    {
+        vkDestroyImage(vk, handles.image, nullptr);
+        vkFreeMemory(vk, handles.memory, nullptr);
+    }
+    vkDestroyImageView(vk, handles.view, nullptr);
+    for (VkImageView mipView : handles.mipViews)
+        vkDestroyImageView(vk, mipView, nullptr);
+    vkDestroySampler(vk, handles.sampler, nullptr);
+    handles.staging.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Makers
+
+std::unique_ptr<ZeTexture> CreateRenderTargetTexture(ZeDevice& device, RenderTargetInfo description)
+{
+    ZeTexture::Builder builder(device, std::move(description));
+    builder.fillTexel = RenderTargetFillTexel(builder.Format());
+    builder.SetUsageByType();
+    return std::make_unique<ZeTexture>(device, builder);
+}
+
+std::vector<std::shared_ptr<ZeTexture>>
+CreateRenderTargetTextures(ZeDevice& device, const RenderTargetInfo& description, int32_t count)
+{
+    std::vector<std::shared_ptr<ZeTexture>> textures;
+    for (int32_t i = 0; i < count; ++i)
+        textures.push_back(CreateRenderTargetTexture(device, description));
+    return textures;
+}
+
+std::unique_ptr<ZeTexture> CreateCubeMapTexture(ZeDevice& device, const TextureInfo& info)
+{
+    ZeTexture::Builder builder(device, info);
+    uint32_t faceWidth = 0, faceHeight = 0;
+    for (const std::string& suffix : builder.faceSuffixes)
+    {
+        builder.LoadFile(ResourcePaths::texturesFolder + info.name + suffix, false);
+        if (&suffix == &builder.faceSuffixes.front())
+        {
+            faceWidth = builder.details.width;
+            faceHeight = builder.details.height;
+        }
+        else if (builder.details.width != faceWidth || builder.details.height != faceHeight)
+            throw std::runtime_error("ZETORVIN ERROR::Cube Map faces must all have the same size!");
+    }
+    if (faceWidth != faceHeight)
+        throw std::runtime_error("ZETORVIN ERROR::Cube Map faces must be square!");
+    builder.SetUsageByType();
+    return std::make_unique<ZeTexture>(device, builder);
+}
+
+std::unique_ptr<BindingInfo> MakeTextureBindingInfo(const std::vector<std::shared_ptr<ZeTexture>>& textures,
+                                                    uint32_t stageFlags, bool storage, bool firstLevelView)
+{
+    auto binding = std::make_unique<BindingInfo>();
+    binding->descriptorType =
+        storage ? VK_DESCRIPTOR_TYPE_STORAGE_IMAGE : VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    binding->stageFlags = stageFlags;
+    binding->dynamic = false;
+    for (const std::shared_ptr<ZeTexture>& texture : textures)
+    {
+        if (firstLevelView && texture->handles.mipViews.empty())
+            throw std::runtime_error("ZETORVIN ERROR::Texture has no single-level views to bind!");
+        DescriptorInfo info{};
+        info.image.sampler = texture->handles.sampler;
+        info.image.imageView = firstLevelView ? texture->handles.mipViews[0] : texture->handles.view;
+        info.image.imageLayout = storage ? VK_IMAGE_LAYOUT_GENERAL : VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        binding->infos.push_back(info);
+    }
+    return binding;
+}
+
+} // namespace Zetorvin

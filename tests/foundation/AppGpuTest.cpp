@@ -1,0 +1,66 @@
+#include "ValidationLog.hpp"
+
+#include "ZetorvinApp.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include <cstring>
+
+using namespace Zetorvin;
+
+class Application : public ZetorvinTest::ValidatedTest
+{
+};
+
+TEST_F(Application, BuildsTheFiveUniformSetsWithTheSharedPageTable)
+{
+    ZetorvinApp app;
+    const std::pair<const UniformSet*, VkDeviceSize> sets[] = {{&app.sceneUniformBuffers, 712},
+                                                               {&app.shadowUniformBuffers, 128},
+                                                               {&app.bloomUniformBuffers, 16},
+                                                               {&app.hologramUniformBuffers, 128},
+                                                               {&app.pageTableBuffers, 43728}};
+    for (const auto& [set, size] : sets)
+    {
+        ASSERT_EQ(set->size(), 2u);
+        for (const auto& buffer : *set)
+        {
+            EXPECT_EQ(buffer->bufferSize, size);
+            EXPECT_NE(buffer->mapped, nullptr);
+        }
+    }
+    EXPECT_NE(app.sceneUniformBuffers[0], app.sceneUniformBuffers[1]);
+
+    // Both frame indices see one page table: a write through one entry is read through the other.
+    EXPECT_EQ(app.pageTableBuffers[0], app.pageTableBuffers[1]);
+    std::memset(app.pageTableBuffers[0]->mapped, 0x3C, 43728);
+    EXPECT_EQ(static_cast<const uint8_t*>(app.pageTableBuffers[1]->mapped)[43727], 0x3C);
+}
+
+TEST_F(Application, WindowStartsWithTheSceneSettingsAndRecordsResizes)
+{
+    ZetorvinApp app;
+    WindowSettings& settings = app.windowSettings;
+    EXPECT_EQ(settings.title, "Zetorvin Engine Demo Scene");
+    EXPECT_EQ(settings.renderExtent.width, 1920u);
+    EXPECT_EQ(settings.renderExtent.height, 1080u);
+    ASSERT_NE(settings.window, nullptr);
+    EXPECT_EQ(glfwGetWindowUserPointer(settings.window), &settings);
+    EXPECT_EQ(glfwGetWindowAttrib(settings.window, GLFW_RESIZABLE), GLFW_TRUE);
+    EXPECT_TRUE(app.controlsOpen);
+    EXPECT_FALSE(settings.framebufferResized);
+
+    // Minimising reports a 0 x 0 framebuffer: stored as it is, with the flag raised.
+    FramebufferResizeCallback(settings.window, 0, 0);
+    EXPECT_EQ(settings.width, 0);
+    EXPECT_EQ(settings.height, 0);
+    EXPECT_TRUE(settings.framebufferResized);
+}
+
+TEST_F(Application, CloseRequestedBeforeTheFirstFrameStillShutsDownCleanly)
+{
+    ZetorvinApp app;
+    glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    app.Run();
+    SUCCEED();
+}

@@ -1,0 +1,182 @@
+#include "GpuFixture.hpp"
+#include "TextureReadback.hpp"
+
+#include "ZeTexture.hpp"
+
+#include <algorithm>
+#include <bit>
+
+using namespace Zetorvin;
+using ZetorvinTest::GpuTest;
+using ZetorvinTest::ReadBack;
+
+namespace
+{
+RenderTargetInfo Description(std::string label, uint32_t kind, uint32_t format, uint32_t width,
+                             uint32_t height, uint32_t channels = 4)
+{
+    RenderTargetInfo description;
+    description.width = width;
+    description.height = height;
+    description.channels = channels;
+    description.info = TextureInfo{
+        std::move(label), kind, VK_FILTER_NEAREST, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, format, 0};
+    return description;
+}
+
+bool AllBytes(const std::vector<uint8_t>& bytes, uint8_t value)
+{
+    return std::all_of(bytes.begin(), bytes.end(), [&](uint8_t b) { return b == value; });
+}
+} // namespace
+
+class RenderTargets : public GpuTest
+{
+};
+
+TEST_F(RenderTargets, ColourTargetStartsAsAllOnesWithOneLevelAndNoStaging)
+{
+    auto target =
+        CreateRenderTargetTexture(Device(), Description("Main", 7, VK_FORMAT_R8G8B8A8_SRGB, 96, 54));
+    EXPECT_NE(target->handles.image, VK_NULL_HANDLE);
+    EXPECT_NE(target->handles.memory, VK_NULL_HANDLE);
+    EXPECT_NE(target->handles.view, VK_NULL_HANDLE);
+    EXPECT_NE(target->handles.sampler, VK_NULL_HANDLE);
+    EXPECT_TRUE(target->handles.mipViews.empty());
+    EXPECT_EQ(target->handles.staging, nullptr);
+    EXPECT_FALSE(target->imageNotOwned);
+    EXPECT_EQ(target->details.mipLevels, 1u);
+    EXPECT_EQ(target->details.info.name, "Main");
+    EXPECT_TRUE(AllBytes(ReadBack(Device(), *target, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4), 0xFF));
+}
+
+TEST_F(RenderTargets, ReadBackTargetKeepsItsMappedStagingBuffer)
+{
+    RenderTargetInfo description = Description("Visibility", 7, VK_FORMAT_R8G8B8A8_UNORM, 120, 67);
+    description.keepStaging = true;
+    auto target = CreateRenderTargetTexture(Device(), description);
+    ASSERT_NE(target->handles.staging, nullptr);
+    const ZeBuffer& staging = *target->handles.staging;
+    EXPECT_NE(staging.mapped, nullptr);
+    EXPECT_EQ(staging.bufferSize, 120u * 67u * 4u);
+    EXPECT_EQ(staging.usageFlags, static_cast<VkBufferUsageFlags>(VK_BUFFER_USAGE_TRANSFER_SRC_BIT |
+                                                                  VK_BUFFER_USAGE_TRANSFER_DST_BIT));
+    EXPECT_EQ(static_cast<const uint32_t*>(staging.mapped)[120 * 67 - 1], 0xFFFFFFFFu);
+}
+
+TEST_F(RenderTargets, GivenMipCountGetsItsChainGeneratedDownToOneTexel)
+{
+    RenderTargetInfo description = Description("Copy", 7, VK_FORMAT_R8G8B8A8_SRGB, 1920, 1080);
+    description.mipLevels = 11;
+    auto target = CreateRenderTargetTexture(Device(), description);
+    EXPECT_EQ(target->details.mipLevels, 11u);
+    EXPECT_TRUE(target->handles.mipViews.empty()) << "single-level views come only with generateMips";
+    // Every level was blitted from the all-ones base and left readable.
+    for (uint32_t level : {1u, 5u, 10u})
+        EXPECT_TRUE(AllBytes(ReadBack(Device(), *target, level, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4), 0xFF))
+            << "level " << level;
+}
+
+TEST_F(RenderTargets, DepthTargetsUseTheDepthAspectAndStartAtTheFarPlane)
+{
+    auto depth32 =
+        CreateRenderTargetTexture(Device(), Description("DepthBuffer", 2, VK_FORMAT_D32_SFLOAT, 64, 32, 1));
+    const std::vector<uint8_t> bytes32 = ReadBack(Device(), *depth32, 0, 0, VK_IMAGE_ASPECT_DEPTH_BIT, 4);
+    for (size_t i = 0; i < bytes32.size(); i += 4)
+    {
+        float value;
+        std::memcpy(&value, &bytes32[i], 4);
+        ASSERT_EQ(value, 1.0f) << "texel " << i / 4;
+    }
+
+    auto depth16 =
+        CreateRenderTargetTexture(Device(), Description("Shadow", 2, VK_FORMAT_D16_UNORM, 64, 64, 1));
+    EXPECT_TRUE(AllBytes(ReadBack(Device(), *depth16, 0, 0, VK_IMAGE_ASPECT_DEPTH_BIT, 2), 0xFF));
+}
+
+TEST_F(RenderTargets, TwoFromOneDescriptionAreIndependent)
+{
+    auto targets =
+        CreateRenderTargetTextures(Device(), Description("Copy", 7, VK_FORMAT_R8G8B8A8_SRGB, 32, 32), 2);
+    ASSERT_EQ(targets.size(), 2u);
+    EXPECT_NE(targets[0]->handles.image, targets[1]->handles.image);
+    EXPECT_NE(targets[0]->handles.memory, targets[1]->handles.memory);
+    EXPECT_NE(targets[0]->handles.view, targets[1]->handles.view);
+    EXPECT_NE(targets[0]->handles.sampler, targets[1]->handles.sampler);
+
+    // Clear the first; the second keeps its all-ones content.
+    VkCommandBuffer commands = Device().BeginSingleTimeCommands();
+    VkImageMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = targets[0]->handles.image;
+    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
+                         nullptr, 0, nullptr, 1, &barrier);
+    const VkClearColorValue black{};
+    vkCmdClearColorImage(commands, targets[0]->handles.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, &black, 1,
+                         &barrier.subresourceRange);
+    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
+    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &barrier);
+    Device().EndSingleTimeCommands(commands, GraphicsQueueKind);
+
+    EXPECT_TRUE(AllBytes(ReadBack(Device(), *targets[0], 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4), 0x00));
+    EXPECT_TRUE(AllBytes(ReadBack(Device(), *targets[1], 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4), 0xFF));
+
+    EXPECT_TRUE(CreateRenderTargetTextures(Device(), Description("Copy", 7, 43, 8, 8), 0).empty());
+    EXPECT_TRUE(CreateRenderTargetTextures(Device(), Description("Copy", 7, 43, 8, 8), -3).empty());
+}
+
+TEST_F(RenderTargets, WrappedImageGetsItsOwnViewAndSamplerAndOutlivesItsTexture)
+{
+    // A stand-in for a swap-chain image: made and destroyed here, never by the texture.
+    VkImageCreateInfo imageInfo{};
+    imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
+    imageInfo.imageType = VK_IMAGE_TYPE_2D;
+    imageInfo.format = VK_FORMAT_B8G8R8A8_SRGB;
+    imageInfo.extent = {64, 48, 1};
+    imageInfo.mipLevels = 1;
+    imageInfo.arrayLayers = 1;
+    imageInfo.samples = VK_SAMPLE_COUNT_1_BIT;
+    imageInfo.tiling = VK_IMAGE_TILING_OPTIMAL;
+    imageInfo.usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    VkImage foreign = VK_NULL_HANDLE;
+    ASSERT_EQ(vkCreateImage(Device().device, &imageInfo, nullptr, &foreign), VK_SUCCESS);
+    VkMemoryRequirements requirements{};
+    vkGetImageMemoryRequirements(Device().device, foreign, &requirements);
+    VkMemoryAllocateInfo alloc{};
+    alloc.sType = VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO;
+    alloc.allocationSize = requirements.size;
+    alloc.memoryTypeIndex =
+        Device().FindMemoryType(requirements.memoryTypeBits, VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    ASSERT_EQ(vkAllocateMemory(Device().device, &alloc, nullptr, &memory), VK_SUCCESS);
+    vkBindImageMemory(Device().device, foreign, memory, 0);
+
+    for (int round = 0; round < 2; ++round)
+    {
+        ZeTexture::Builder builder(Device(), Description("PostProcess", 8, VK_FORMAT_B8G8R8A8_SRGB, 64, 48));
+        builder.handles.image = foreign;
+        builder.imageNotOwned = true;
+        builder.SetUsageByType();
+        ZeTexture wrapped(Device(), builder);
+        EXPECT_TRUE(wrapped.imageNotOwned);
+        EXPECT_EQ(wrapped.handles.image, foreign);
+        EXPECT_EQ(wrapped.handles.memory, VK_NULL_HANDLE);
+        EXPECT_NE(wrapped.handles.view, VK_NULL_HANDLE);
+        EXPECT_NE(wrapped.handles.sampler, VK_NULL_HANDLE);
+        EXPECT_EQ(builder.handles.view, VK_NULL_HANDLE) << "the builder keeps nothing the texture owns";
+    }
+    // Both wrappers are gone; the image is still ours to destroy (the layer would report a
+    // destroyed handle here).
+    vkDestroyImage(Device().device, foreign, nullptr);
+    vkFreeMemory(Device().device, memory, nullptr);
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ZeBuffer.hpp"
+#include "ZeDevice.hpp"
+#include "ZeTexture.hpp"
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+namespace ZetorvinTest
+{
+
+// Copies one level and layer of a texture (in SHADER_READ_ONLY_OPTIMAL) into a host buffer and
+// returns its bytes; the image goes back to SHADER_READ_ONLY_OPTIMAL.
+inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
+                                     uint32_t level, uint32_t layer, VkImageAspectFlags aspect,
+                                     uint32_t bytesPerTexel)
+{
+    const uint32_t width = std::max(1u, texture.details.width >> level);
+    const uint32_t height = std::max(1u, texture.details.height >> level);
+    const uint32_t size = width * height * bytesPerTexel;
+    Zetorvin::ZeBuffer host(device, size, 1, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                            VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+    host.Map();
+
+    VkCommandBuffer commands = device.BeginSingleTimeCommands();
+    VkImageMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = texture.handles.image;
+    barrier.subresourceRange = {aspect, level, 1, layer, 1};
+    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &barrier);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {aspect, level, layer, 1};
+    region.imageExtent = {width, height, 1};
+    vkCmdCopyImageToBuffer(commands, texture.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer,
+                           1, &region);
+    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    barrier.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &barrier);
+    device.EndSingleTimeCommands(commands, Zetorvin::GraphicsQueueKind);
+
+    std::vector<uint8_t> bytes(size);
+    std::memcpy(bytes.data(), host.mapped, size);
+    return bytes;
+}
+
+} // namespace ZetorvinTest
