@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace objreader
 {
 
 namespace
 {
-constexpr std::size_t blockSize = std::size_t{1} << 20;
-}
+// Short streams get a small buffer; long ones read in blocks of up to 1 MiB.
+constexpr std::size_t minBlock = std::size_t{64} << 10;
+constexpr std::size_t maxBlock = std::size_t{1} << 20;
+} // namespace
 
 LineReader::LineReader(std::istream& in) : in(in)
 {
@@ -19,25 +22,38 @@ LineReader::LineReader(std::istream& in) : in(in)
 
 void LineReader::Refill()
 {
-    // Keep the unfinished line at the front, make room for one more block (and the NUL).
-    if (begin > 0)
+    // Keep the unfinished line at the front and make room for one more block (and the NUL);
+    // grow geometrically so that one very long line costs linear time.
+    const std::size_t kept = end - begin;
+    const std::size_t block = std::clamp(capacity, minBlock, maxBlock);
+    if (capacity < kept + block + 1 + padding)
     {
-        std::memmove(buffer.data(), buffer.data() + begin, end - begin);
-        end -= begin;
-        begin = 0;
+        const std::size_t grown = std::max(kept + block + 1 + padding, 2 * capacity);
+        std::unique_ptr<char[]> larger(new char[grown]);
+        if (kept > 0)
+            std::memcpy(larger.get(), buffer.get() + begin, kept);
+        buffer = std::move(larger);
+        capacity = grown;
     }
-    // Grow geometrically so that one very long line costs linear time.
-    if (buffer.size() < end + blockSize + 1)
-        buffer.resize(std::max(end + blockSize + 1, 2 * buffer.size()));
-    const std::size_t room = buffer.size() - end - 1;
-    const std::streamsize got = in.rdbuf()->sgetn(buffer.data() + end, static_cast<std::streamsize>(room));
+    else if (begin > 0 && kept > 0)
+    {
+        std::memmove(buffer.get(), buffer.get() + begin, kept);
+    }
+    begin = 0;
+    end = kept;
+    crKnown = false; // indices moved, and new bytes may hold a CR
+    const std::size_t room = capacity - end - 1 - padding;
+    const std::streamsize got = in.rdbuf()->sgetn(buffer.get() + end, static_cast<std::streamsize>(room));
+    if (got > 0)
+        end += static_cast<std::size_t>(got);
+    // The NUL of a last line without ending and the padding behind it.
+    std::memset(buffer.get() + end, 0, 1 + padding);
     if (got <= 0)
     {
         atEnd = true;
         in.setstate(std::ios::eofbit);
         return;
     }
-    end += static_cast<std::size_t>(got);
     if (skipLineFeed)
     {
         skipLineFeed = false;
@@ -50,16 +66,26 @@ bool LineReader::Next(char*& line, std::size_t& length)
 {
     for (;;)
     {
-        char* const start = buffer.data() + begin;
+        char* const start = buffer.get() + begin;
         const std::size_t available = end - begin;
         if (scanned < available)
         {
             char* const from = start + scanned;
             const std::size_t rest = available - scanned;
             char* lf = static_cast<char*>(std::memchr(from, '\n', rest));
-            // A CR can only end the line before the next LF, so the search for it stays short.
-            char* cr =
-                static_cast<char*>(std::memchr(from, '\r', lf ? static_cast<std::size_t>(lf - from) : rest));
+            // The next CR is looked for once and remembered until the lines pass it, so that files
+            // without CRs cost one search per block rather than one per line.
+            const std::size_t fromIndex = begin + scanned;
+            if (!crKnown || (crAt != noCR && crAt < fromIndex))
+            {
+                const void* found = std::memchr(from, '\r', rest);
+                crAt =
+                    found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer.get()) : noCR;
+                crKnown = true;
+            }
+            char* cr = nullptr;
+            if (crAt != noCR && (!lf || buffer.get() + crAt < lf))
+                cr = buffer.get() + crAt;
             char* const stop = cr ? cr : lf;
             if (stop)
             {
@@ -89,9 +115,8 @@ bool LineReader::Next(char*& line, std::size_t& length)
         {
             if (begin >= end)
                 return false;
-            // The last line has no ending; Refill always leaves room for the NUL.
-            buffer[end] = '\0';
-            line = buffer.data() + begin;
+            // The last line has no ending; Refill left a NUL (and the padding) behind it.
+            line = buffer.get() + begin;
             length = end - begin;
             begin = end;
             scanned = 0;

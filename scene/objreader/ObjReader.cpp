@@ -3,6 +3,7 @@
 #include "objreader/LineReader.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <exception>
 #include <fstream>
@@ -41,35 +42,73 @@ void append(std::string* text, const std::string& message)
         *text += message;
 }
 
+// The integer conversion of an index at the cursor, then on to the next '/', blank, tab, CR or
+// the end. A run of up to seven plain digits (the common case) is found and converted eight
+// bytes at a time; this needs eight readable bytes at the cursor, which the line buffer's
+// padding guarantees (see LineReader).
+inline int parseIndex(const char*& token)
+{
+    std::uint64_t word;
+    std::memcpy(&word, token, sizeof(word));
+    // Digit bytes become 0..9. A byte is flagged when it is not a digit; a carry out of a flagged
+    // byte can only disturb bytes after it, so the lowest flag is always right.
+    const std::uint64_t values = word ^ 0x3030303030303030ull;
+    const std::uint64_t flags = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
+    const int digits = flags ? std::countr_zero(flags) / 8 : 8;
+    if (digits > 0 && digits < 8)
+    {
+        // Move the digits to the top bytes (zeros in front change nothing) and combine them in
+        // three steps: pairs, fours, eights.
+        std::uint64_t v = (values & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+        token = findIndexEnd(token + digits);
+        return static_cast<int>(v);
+    }
+    const int general = toInt(token);
+    token = findIndexEnd(token);
+    return general;
+}
+
+// fixIndex with the common case (a positive index) decided inline.
+inline bool resolveIndex(const char*& token, int count, int* result, bool allowZero,
+                         const warning_context& context)
+{
+    const int idx = parseIndex(token);
+    if (idx > 0)
+    {
+        *result = idx - 1;
+        return true;
+    }
+    return fixIndex(idx, count, result, allowZero, context);
+}
+
 // One corner "v", "v/t", "v//n" or "v/t/n". False when an index does not resolve.
 bool parseCorner(const char*& token, int vCount, int vnCount, int vtCount, const warning_context& context,
                  vertex_index_t& corner)
 {
     vertex_index_t vi;
-    if (!fixIndex(toInt(token), vCount, &vi.v_idx, false, context))
+    if (!resolveIndex(token, vCount, &vi.v_idx, false, context))
         return false;
-    token = findIndexEnd(token);
     if (*token == '/')
     {
         ++token;
         if (*token == '/')
         {
             ++token;
-            if (!fixIndex(toInt(token), vnCount, &vi.vn_idx, true, context))
+            if (!resolveIndex(token, vnCount, &vi.vn_idx, true, context))
                 return false;
-            token = findIndexEnd(token);
         }
         else
         {
-            if (!fixIndex(toInt(token), vtCount, &vi.vt_idx, true, context))
+            if (!resolveIndex(token, vtCount, &vi.vt_idx, true, context))
                 return false;
-            token = findIndexEnd(token);
             if (*token == '/')
             {
                 ++token;
-                if (!fixIndex(toInt(token), vnCount, &vi.vn_idx, true, context))
+                if (!resolveIndex(token, vnCount, &vi.vn_idx, true, context))
                     return false;
-                token = findIndexEnd(token);
             }
         }
     }
@@ -170,9 +209,14 @@ private:
             token += 2;
             float x, y, z, r, g, b, a;
             parseVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token);
-            positions.insert(positions.end(), {x, y, z});
+            positions.push_back(x);
+            positions.push_back(y);
+            positions.push_back(z);
             weights.push_back(r);
-            colors.insert(colors.end(), {r, g, b, a});
+            colors.push_back(r);
+            colors.push_back(g);
+            colors.push_back(b);
+            colors.push_back(a);
         }
         else if (isKeyword(token, 'v', 'c'))
         {
@@ -189,7 +233,10 @@ private:
             token += 3;
             const float u = parseReal(token);
             const float v = parseReal(token);
-            texcoords.insert(texcoords.end(), {u, v, 0.0f, 0.0f});
+            texcoords.push_back(u);
+            texcoords.push_back(v);
+            texcoords.push_back(0.0f);
+            texcoords.push_back(0.0f);
         }
         else if (isKeyword(token, "vt0", 3))
         {
@@ -276,6 +323,7 @@ private:
         const std::size_t first = pendingCorners.size();
         if (!ParseCorners(token, 'f', pendingCorners))
             return false;
+        const std::size_t count = pendingCorners.size() - first;
         for (std::size_t k = first; k < pendingCorners.size(); ++k)
         {
             const vertex_index_t& c = pendingCorners[k];
@@ -283,7 +331,7 @@ private:
             greatestVt = std::max(greatestVt, c.vt_idx);
             greatestVn = std::max(greatestVn, c.vn_idx);
         }
-        pendingFaces.push_back(PendingFace{currentSmoothingGroup, pendingCorners.size() - first});
+        pendingFaces.push_back(PendingFace{currentSmoothingGroup, count});
         return true;
     }
 
@@ -424,9 +472,11 @@ private:
     // Exports the pending primitives into the current shape; false when nothing was pending.
     bool Flush()
     {
-        if (pendingFaces.empty() && pending.IsEmpty())
+        const bool hasFaces = !pendingFaces.empty();
+        if (!hasFaces && pending.IsEmpty())
             return false;
         currentShape.name = currentName;
+        ReserveTriangles();
         std::size_t offset = 0;
         for (const PendingFace& face : pendingFaces)
         {
@@ -434,10 +484,23 @@ private:
                                     face.smoothingGroup, currentMaterial, positions, warn, scratch);
             offset += face.count;
         }
-        if (!pendingFaces.empty())
+        if (hasFaces)
             currentShape.mesh.tags = tags;
         detail::exportLinesAndPoints(currentShape, pending);
         return true;
+    }
+
+    // Room for the triangles of the pending faces, so that a large flush grows each list once.
+    void ReserveTriangles()
+    {
+        std::size_t triangles = 0;
+        for (const PendingFace& face : pendingFaces)
+            triangles += face.count > 3 ? face.count - 2 : 1;
+        mesh_t& mesh = currentShape.mesh;
+        mesh.indices.reserve(mesh.indices.size() + 3 * triangles);
+        mesh.num_face_vertices.reserve(mesh.num_face_vertices.size() + triangles);
+        mesh.material_ids.reserve(mesh.material_ids.size() + triangles);
+        mesh.smoothing_group_ids.reserve(mesh.smoothing_group_ids.size() + triangles);
     }
 
     void ClearPending()
@@ -542,10 +605,11 @@ int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float
     while (found < 4)
     {
         skipBlanks(token);
-        const char* end = findTokenEnd(token);
-        if (!tryParseDouble(token, end, &extra[found]))
+        const char* c = token;
+        if (!detail::scanDouble(
+                c, [](const char*) { return false; }, &extra[found]))
             break;
-        token = end;
+        token = findTokenEnd(c);
         ++found;
     }
     *r = *g = *b = *a = 1.0f;

@@ -103,32 +103,35 @@ inline int parseInt(const char*& token)
     return value;
 }
 
-// True when [s, s_end) starts with a decimal number (full stop as separator, whatever the locale);
-// only then is *result written. Characters after the number are ignored.
-inline bool tryParseDouble(const char* s, const char* s_end, double* result)
+namespace detail
+{
+
+// The decimal number scan behind tryParseDouble. atEnd(p) tells whether p is past the text; a
+// caller whose text is NUL-terminated and whose number runs to a token end can pass a predicate
+// that is always false, because no token end (space, tab, CR, NUL) can continue a number.
+template <class AtEnd> inline bool scanDouble(const char*& c, AtEnd atEnd, double* result)
 {
     static constexpr double powTable[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
-    if (s >= s_end)
+    if (atEnd(c))
         return false;
-    const char* c = s;
     bool negative = false;
     if (*c == '+' || *c == '-')
     {
         negative = *c == '-';
         ++c;
-        if (c == s_end)
+        if (atEnd(c))
             return false;
     }
     double mantissa = 0.0;
     int exponent = 0;
     if (isDigit(*c))
     {
-        while (c != s_end && isDigit(*c))
+        while (!atEnd(c) && isDigit(*c))
         {
             mantissa = mantissa * 10.0 + (*c - '0');
             ++c;
         }
-        if (c == s_end)
+        if (atEnd(c))
             goto assemble;
         if (*c == 'e' || *c == 'E')
             goto exponentPart;
@@ -142,14 +145,15 @@ inline bool tryParseDouble(const char* s, const char* s_end, double* result)
 
     // Fraction: the cursor stands on the full stop.
     ++c;
-    for (int k = 1; c != s_end && isDigit(*c); ++k, ++c)
+    // The k-th digit adds digit * 10^-k: table powers up to k = 7, computed ones after.
+    for (int k = 1; !atEnd(c) && isDigit(*c); ++k, ++c)
         mantissa += (*c - '0') * (k < 8 ? powTable[k] : std::pow(10.0, -k));
-    if (c == s_end || (*c != 'e' && *c != 'E'))
+    if (atEnd(c) || (*c != 'e' && *c != 'E'))
         goto assemble;
 
 exponentPart:
     ++c;
-    if (c == s_end)
+    if (atEnd(c))
         return false;
     {
         bool negativeExponent = false;
@@ -158,9 +162,9 @@ exponentPart:
             negativeExponent = *c == '-';
             ++c;
         }
-        if (c == s_end || !isDigit(*c))
+        if (atEnd(c) || !isDigit(*c))
             return false;
-        while (c != s_end && isDigit(*c))
+        while (!atEnd(c) && isDigit(*c))
         {
             const int digit = *c - '0';
             // Exponents that do not fit in 32 bits fail instead of overflowing.
@@ -182,15 +186,29 @@ assemble:
     return true;
 }
 
+} // namespace detail
+
+// True when [s, s_end) starts with a decimal number (full stop as separator, whatever the locale);
+// only then is *result written. Characters after the number are ignored.
+inline bool tryParseDouble(const char* s, const char* s_end, double* result)
+{
+    const char* c = s;
+    return detail::scanDouble(
+        c, [s_end](const char* p) { return p >= s_end; }, result);
+}
+
 // Skips blanks and reads the token as a number; a token that is not one (or no token) gives the
 // default. The cursor moves past the token either way.
 inline float parseReal(const char*& token, double default_value = 0.0)
 {
     skipBlanks(token);
-    const char* end = findTokenEnd(token);
+    // One pass: the number is scanned in place up to where it stops, then the rest of the token
+    // is skipped; the same as converting the token's range.
     double value = default_value;
-    tryParseDouble(token, end, &value);
-    token = end;
+    const char* c = token;
+    detail::scanDouble(
+        c, [](const char*) { return false; }, &value);
+    token = findTokenEnd(c);
     return static_cast<float>(value);
 }
 

@@ -136,6 +136,30 @@ TEST(ObjIndices, RelativeAndAbsoluteCorners)
     EXPECT_TRUE(r.warn.empty()) << r.warn;
 }
 
+TEST(ObjIndices, IndicesOfEveryLength)
+{
+    // Polyline corners are copied unchecked, so they show the index conversion itself: every digit
+    // count, signs, leading zeros and white space, trailing text and saturation.
+    const auto r = LoadText("v 0 0 0\n"
+                            "l 1 22 333 4444 55555 666666 7777777 88888888 999999999 2147483647 2147483648 "
+                            "00012 +5 7x 9/8/7 3a/4b/5c 1234567/7654321/12345678\n");
+    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_EQ(r.shapes.size(), 1u);
+    const auto& idx = r.shapes[0].lines.indices;
+    const std::vector<int> expected{0,       21,       332,       4443,       55554,      666665,
+                                    7777776, 88888887, 999999998, 2147483646, 2147483646, 11,
+                                    4,       6,        8,         2,          1234566};
+    ASSERT_EQ(idx.size(), expected.size());
+    for (std::size_t k = 0; k < expected.size(); ++k)
+        EXPECT_EQ(idx[k].vertex_index, expected[k]) << k;
+    EXPECT_EQ(idx[14].texcoord_index, 7);
+    EXPECT_EQ(idx[14].normal_index, 6);
+    EXPECT_EQ(idx[15].texcoord_index, 3);
+    EXPECT_EQ(idx[15].normal_index, 4);
+    EXPECT_EQ(idx[16].texcoord_index, 7654320);
+    EXPECT_EQ(idx[16].normal_index, 12345677);
+}
+
 TEST(ObjIndices, FailuresAndWarnings)
 {
     const std::string fFail =

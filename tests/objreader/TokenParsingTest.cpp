@@ -83,24 +83,28 @@ TEST(SafeGetline, SetsEndOfFileOnAnExhaustedStream)
 
 TEST(LineReader, HandlesLinesAcrossBlocksAndLongerThanABlock)
 {
-    // Lines that straddle the 1 MiB block boundary, a CR LF split by it, and a 3 MiB line.
-    std::string text;
-    std::vector<std::string> expected;
-    const std::string a((1 << 20) - 1, 'a'); // its CR is the last byte of the first block
-    text += a + "\r\n";
-    expected.push_back(a);
-    const std::string b(3 << 20, 'b');
-    text += b + "\r";
-    expected.push_back(b);
-    for (int k = 0; k < 1000; ++k)
+    // The first block is 64 KiB: first lines around that length put the CR of a CR LF on either
+    // side of the block boundary; a 3 MiB line outgrows every block.
+    for (const std::size_t first : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536}})
     {
-        const std::string line = "v " + std::to_string(k);
-        text += line + "\n";
-        expected.push_back(line);
+        std::string text;
+        std::vector<std::string> expected;
+        const std::string a(first, 'a');
+        text += a + "\r\n";
+        expected.push_back(a);
+        const std::string b(3 << 20, 'b');
+        text += b + "\r";
+        expected.push_back(b);
+        for (int k = 0; k < 100000; ++k)
+        {
+            const std::string line = "v " + std::to_string(k);
+            text += line + (k % 3 ? "\n" : "\r\n");
+            expected.push_back(line);
+        }
+        text += "last";
+        expected.push_back("last");
+        EXPECT_EQ(LineReaderAll(text), expected) << first;
     }
-    text += "last";
-    expected.push_back("last");
-    EXPECT_EQ(LineReaderAll(text), expected);
 }
 
 TEST(ParseString, ReturnsTheTokenAndStopsOnItsEnd)
