@@ -53,6 +53,18 @@ void ZeWorker::SetIdle()
         state.exchange(WorkerIdle);
 }
 
+void ZeWorker::Settle()
+{
+    std::unique_lock<std::mutex> lock(mutex);
+    if (state.load() == WorkerPosted)
+    {
+        job = nullptr;
+        state.exchange(WorkerIdle);
+        return;
+    }
+    finished.wait(lock, [this] { return !jobRunning && state.load() != WorkerStarted; });
+}
+
 void ZeWorker::ThreadLoop()
 {
     std::unique_lock<std::mutex> lock(mutex);
@@ -72,13 +84,16 @@ void ZeWorker::ThreadLoop()
         {
             std::function<void()> running = std::move(job);
             job = nullptr;
+            jobRunning = true;
             lock.unlock();
             running(); // outside the lock; an exception here ends the process
             running = nullptr;
             lock.lock();
+            jobRunning = false;
         }
         if (state.load() != WorkerStop)
             state.exchange(WorkerDone);
+        finished.notify_all();
     }
 }
 

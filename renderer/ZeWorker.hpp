@@ -54,13 +54,20 @@ public:
     // done -> idle, after the main thread has consumed the job's results; other states stay.
     void SetIdle();
 
+    // Makes sure no job runs or is about to run: a started job is waited for (until done or
+    // stop), a posted one is withdrawn unrun (the worker becomes idle). Used before the data a
+    // job was given (a read-back buffer) is released.
+    void Settle();
+
     int32_t GetState() const { return state.load(); }
 
     std::thread thread;
     std::function<void()> job;
     std::condition_variable condition;
+    std::condition_variable finished; // signalled when a job has left the started state
     std::mutex mutex;
     std::atomic<int32_t> state{WorkerIdle};
+    bool jobRunning = false; // guarded by mutex; true while the job runs outside the lock
 
 private:
     void ThreadLoop();

@@ -1,3 +1,4 @@
+#include "ExpectThrowMessage.hpp"
 #include "GpuFixture.hpp"
 
 #include "ZeBuffer.hpp"
@@ -6,23 +7,11 @@
 #include <stdexcept>
 
 using namespace Zetorvin;
+using ZetorvinTest::ExpectThrowMessage;
 using ZetorvinTest::GpuTest;
 
 namespace
 {
-template <typename F> void ExpectThrowMessage(F&& action, const char* message)
-{
-    try
-    {
-        action();
-        ADD_FAILURE() << "expected failure: " << message;
-    }
-    catch (const std::exception& error)
-    {
-        EXPECT_STREQ(error.what(), message);
-    }
-}
-
 // A colour image with its own memory, for checking transitions and mip generation.
 struct TestImage
 {

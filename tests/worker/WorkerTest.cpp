@@ -274,6 +274,46 @@ TEST(ZeWorker, RepeatedHandOversPublishTheJobsResults)
     }
 }
 
+// Before a swap chain (and the read-back buffers a job was given) is released, the worker is
+// settled: nothing may run or be about to run over the old buffers.
+TEST(ZeWorker, SettleWaitsForARunningJobAndWithdrawsAPostedOne)
+{
+    {
+        GatedJob gate;
+        ZeWorker worker;
+        DriveTo(worker, WorkerStarted, gate);
+        std::thread releaser(
+            [&]
+            {
+                std::this_thread::sleep_for(20ms);
+                gate.release.set_value();
+            });
+        worker.Settle();
+        EXPECT_TRUE(gate.finished) << "Settle returned while the job still ran";
+        EXPECT_EQ(worker.GetState(), WorkerDone);
+        releaser.join();
+    }
+    {
+        bool ran = false;
+        ZeWorker worker;
+        worker.AssignJob([&ran] { ran = true; });
+        worker.Settle();
+        EXPECT_EQ(worker.GetState(), WorkerIdle);
+        worker.Start(); // nothing posted any more
+        std::this_thread::sleep_for(5ms);
+        EXPECT_FALSE(ran);
+        EXPECT_EQ(worker.GetState(), WorkerIdle);
+    }
+    for (int32_t from : {WorkerIdle, WorkerDone, WorkerStop})
+    {
+        GatedJob gate;
+        ZeWorker worker;
+        DriveTo(worker, from, gate);
+        worker.Settle(); // returns at once
+        EXPECT_EQ(worker.GetState(), from);
+    }
+}
+
 // The typed hand-over used by the frame loop: the component's analysis gets the read-back image.
 struct FakeComponent
 {

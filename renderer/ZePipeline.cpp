@@ -1,0 +1,164 @@
+#include "ZePipeline.hpp"
+
+#include "PipelineExpansion.hpp"
+#include "ResourcePaths.hpp"
+#include "ZeDevice.hpp"
+
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace Zetorvin
+{
+
+ZePipeline::ZePipeline(ZeDevice& device) : device(device) {}
+
+ZePipeline::~ZePipeline()
+{
+    for (VkShaderModule module : shaderModules)
+        vkDestroyShaderModule(device.device, module, nullptr);
+    vkDestroyPipeline(device.device, pipeline, nullptr);
+}
+
+std::unique_ptr<ZePipeline> ZePipeline::Create(ZeDevice& device, const std::vector<ShaderInfo>& shaders,
+                                               PipelineConfigInfo& config)
+{
+    if (shaders.empty())
+        throw std::runtime_error("ZETORVIN ERROR::Cannot create a Pipeline without shaders");
+
+    // Made first, so that whatever a failing step below leaves behind is released with it.
+    auto result = std::make_unique<ZePipeline>(device);
+    AddSpecializationConstant(config);
+    LinkPipelineConfig(config);
+    if (shaders.front().stage == VK_SHADER_STAGE_COMPUTE_BIT)
+        result->CreateComputePipeline(shaders.front(), config);
+    else
+        result->CreateGraphicsPipeline(shaders, config);
+    return result;
+}
+
+void ZePipeline::CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config)
+{
+    VkComputePipelineCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
+    info.stage = CreateShaderStage(shader, 0);
+    info.layout = config.pipelineLayout;
+    info.basePipelineHandle = VK_NULL_HANDLE;
+    info.basePipelineIndex = 0;
+    if (vkCreateComputePipelines(device.device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+    {
+        pipeline = VK_NULL_HANDLE;
+        throw std::runtime_error("Failed to Create Compute Pipeline");
+    }
+}
+
+void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, PipelineConfigInfo& config)
+{
+    std::vector<VkPipelineShaderStageCreateInfo> stages;
+    stages.reserve(shaders.size());
+    for (uint32_t i = 0; i < shaders.size(); ++i)
+    {
+        stages.push_back(CreateShaderStage(shaders[i], i));
+        stages.back().pSpecializationInfo = &config.specializationInfo;
+    }
+
+    VkPipelineVertexInputStateCreateInfo vertexInput{};
+    vertexInput.sType = VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO;
+    vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(config.bindingDescriptions.size());
+    vertexInput.pVertexBindingDescriptions = config.bindingDescriptions.data();
+    vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(config.attributeDescriptions.size());
+    vertexInput.pVertexAttributeDescriptions = config.attributeDescriptions.data();
+
+    VkGraphicsPipelineCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO;
+    info.stageCount = static_cast<uint32_t>(stages.size());
+    info.pStages = stages.data();
+    info.pVertexInputState = &vertexInput;
+    info.pInputAssemblyState = &config.inputAssemblyInfo;
+    info.pTessellationState = nullptr;
+    info.pViewportState = &config.viewportInfo;
+    info.pRasterizationState = &config.rasterizationInfo;
+    info.pMultisampleState = &config.multisampleInfo;
+    info.pDepthStencilState = &config.depthStencilInfo;
+    info.pColorBlendState = &config.colorBlendInfo;
+    info.pDynamicState = &config.dynamicStateInfo;
+    info.layout = config.pipelineLayout;
+    info.renderPass = config.renderPass;
+    info.subpass = config.subpass;
+    info.basePipelineHandle = VK_NULL_HANDLE;
+    info.basePipelineIndex = -1;
+    if (vkCreateGraphicsPipelines(device.device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
+    {
+        pipeline = VK_NULL_HANDLE;
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Graphics Pipeline");
+    }
+}
+
+VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& shader, uint32_t index)
+{
+    // The file is read before any Vulkan call for this shader, so a missing one fails cleanly.
+    const std::vector<char> code = ReadFile(ShaderPath(shader.name, shader.stage));
+    if (code.empty() || code.size() % sizeof(uint32_t) != 0)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Shader Module");
+
+    // SPIR-V is read as 32-bit words; copy into word storage so the pointer is aligned.
+    std::vector<uint32_t> words(code.size() / sizeof(uint32_t));
+    std::memcpy(words.data(), code.data(), code.size());
+
+    VkShaderModuleCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
+    info.codeSize = code.size();
+    info.pCode = words.data();
+    VkShaderModule module = VK_NULL_HANDLE;
+    if (vkCreateShaderModule(device.device, &info, nullptr, &module) != VK_SUCCESS)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Shader Module");
+    shaderModules.push_back(module);
+
+    VkPipelineShaderStageCreateInfo stage{};
+    stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
+    stage.flags = 0;
+    stage.stage = static_cast<VkShaderStageFlagBits>(shader.stage);
+    stage.module = shaderModules[index];
+    stage.pName = "main";
+    stage.pSpecializationInfo = nullptr;
+    return stage;
+}
+
+std::vector<char> ZePipeline::ReadFile(const std::string& path)
+{
+    std::ifstream file(path, std::ios::ate | std::ios::binary);
+    if (!file.is_open())
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path);
+    const std::streamoff size = file.tellg();
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 0);
+    file.seekg(0);
+    file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    return buffer;
+}
+
+std::string ZePipeline::ShaderPath(const std::string& name, uint32_t stage)
+{
+    switch (stage)
+    {
+    case VK_SHADER_STAGE_VERTEX_BIT:
+        return ResourcePaths::shaderFolder + name + ResourcePaths::vertexSuffix;
+    case VK_SHADER_STAGE_FRAGMENT_BIT:
+        return ResourcePaths::shaderFolder + name + ResourcePaths::fragmentSuffix;
+    case VK_SHADER_STAGE_COMPUTE_BIT:
+        return ResourcePaths::shaderFolder + name + ResourcePaths::computeSuffix;
+    default:
+        return "INVALID";
+    }
+}
+
+void ZePipeline::SetModelVertexInput(PipelineConfigInfo& config)
+{
+    Zetorvin::SetModelVertexInput(config);
+}
+
+void ZePipeline::SetParticleVertexInput(PipelineConfigInfo& config)
+{
+    Zetorvin::SetParticleVertexInput(config);
+}
+
+} // namespace Zetorvin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <vulkan/vulkan.h>
+
+#include "PipelineConfigInfo.hpp"
+#include "ShaderInfo.hpp"
+
+namespace Zetorvin
+{
+
+class ZeDevice;
+
+// One pipeline with the shader modules it was made from (kept for the pipeline's life).
+// A shader list led by a compute shader gives a compute pipeline, any other a graphics one.
+class ZePipeline
+{
+public:
+    static std::unique_ptr<ZePipeline> Create(ZeDevice& device, const std::vector<ShaderInfo>& shaders,
+                                              PipelineConfigInfo& config);
+
+    explicit ZePipeline(ZeDevice& device);
+    ~ZePipeline();
+    ZePipeline(const ZePipeline&) = delete;
+    ZePipeline& operator=(const ZePipeline&) = delete;
+
+    // The compiled-shader folder, the name and the stage's suffix; "INVALID" for other stages.
+    static std::string ShaderPath(const std::string& name, uint32_t stage);
+    static std::vector<char> ReadFile(const std::string& path);
+    static void SetModelVertexInput(PipelineConfigInfo& config);
+    static void SetParticleVertexInput(PipelineConfigInfo& config);
+
+    ZeDevice& device;
+    VkPipeline pipeline = VK_NULL_HANDLE;
+    std::vector<VkShaderModule> shaderModules;
+
+private:
+    void CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, PipelineConfigInfo& config);
+    void CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config);
+    VkPipelineShaderStageCreateInfo CreateShaderStage(const ShaderInfo& shader, uint32_t index);
+};
+
+} // namespace Zetorvin

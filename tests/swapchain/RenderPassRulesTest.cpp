@@ -1,0 +1,208 @@
+#include "RenderPassRules.hpp"
+#include "PassIds.hpp"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Zetorvin;
+
+namespace
+{
+constexpr VkFormat Color = VK_FORMAT_B8G8R8A8_SRGB;
+constexpr VkFormat Depth = VK_FORMAT_D32_SFLOAT;
+
+struct Expected
+{
+    VkFormat format;
+    VkAttachmentLoadOp load;
+    VkImageLayout initialLayout;
+    VkImageLayout finalLayout;
+};
+
+void ExpectAttachments(const RenderPassDescription& pass, const std::vector<Expected>& expected)
+{
+    ASSERT_EQ(pass.attachments.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+    {
+        SCOPED_TRACE(testing::Message() << "attachment " << i);
+        const VkAttachmentDescription& a = pass.attachments[i];
+        EXPECT_EQ(a.flags, 0u);
+        EXPECT_EQ(a.format, expected[i].format);
+        EXPECT_EQ(a.samples, VK_SAMPLE_COUNT_1_BIT);
+        EXPECT_EQ(a.loadOp, expected[i].load);
+        EXPECT_EQ(a.storeOp, VK_ATTACHMENT_STORE_OP_STORE);
+        EXPECT_EQ(a.stencilLoadOp, VK_ATTACHMENT_LOAD_OP_DONT_CARE);
+        EXPECT_EQ(a.stencilStoreOp, VK_ATTACHMENT_STORE_OP_DONT_CARE);
+        EXPECT_EQ(a.initialLayout, expected[i].initialLayout);
+        EXPECT_EQ(a.finalLayout, expected[i].finalLayout);
+    }
+}
+
+void ExpectColorReferences(const RenderPassDescription& pass, uint32_t count)
+{
+    ASSERT_EQ(pass.colorReferences.size(), count);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        EXPECT_EQ(pass.colorReferences[i].attachment, i);
+        EXPECT_EQ(pass.colorReferences[i].layout, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL);
+    }
+}
+
+void ExpectDependency(const VkSubpassDependency& d, const VkSubpassDependency& expected)
+{
+    EXPECT_EQ(d.srcSubpass, expected.srcSubpass);
+    EXPECT_EQ(d.dstSubpass, expected.dstSubpass);
+    EXPECT_EQ(d.srcStageMask, expected.srcStageMask);
+    EXPECT_EQ(d.dstStageMask, expected.dstStageMask);
+    EXPECT_EQ(d.srcAccessMask, expected.srcAccessMask);
+    EXPECT_EQ(d.dstAccessMask, expected.dstAccessMask);
+    EXPECT_EQ(d.dependencyFlags, expected.dependencyFlags);
+}
+
+constexpr VkImageLayout Undefined = VK_IMAGE_LAYOUT_UNDEFINED;
+constexpr VkImageLayout TransferSrc = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+constexpr VkImageLayout ShaderRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+constexpr VkImageLayout ColorTarget = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+constexpr VkImageLayout DepthTarget = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+constexpr VkAttachmentLoadOp Clear = VK_ATTACHMENT_LOAD_OP_CLEAR;
+constexpr VkAttachmentLoadOp Load = VK_ATTACHMENT_LOAD_OP_LOAD;
+constexpr VkPipelineStageFlags ColorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+constexpr VkAccessFlags ColorWrite = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+} // namespace
+
+TEST(RenderPassVariant, ChosenByPassNumber)
+{
+    using V = RenderPassVariant;
+    const V expected[] = {V::Color, V::Main,  V::Color,   V::Color, V::Shadow, V::Color,
+                          V::Color, V::Color, V::Color,   V::Color, V::Color,  V::Color,
+                          V::Load,  V::Color, V::Present, V::Color, V::Color,  V::Color};
+    for (uint32_t passId = 0; passId <= 17; ++passId)
+        EXPECT_EQ(ChooseRenderPassVariant(passId), expected[passId]) << "pass " << passId;
+    for (uint32_t passId = 0; passId <= 17; ++passId)
+        EXPECT_EQ(ColorPassFinalLayout(passId), passId == VisibilityPass    ? TransferSrc
+                                                : passId == PostProcessPass ? ColorTarget
+                                                                            : ShaderRead);
+}
+
+TEST(RenderPassDescription, MainClearsAllThreeAndLeavesThemForTheCopy)
+{
+    const RenderPassDescription pass = DescribeRenderPass(MainPass, Color, Depth);
+    ExpectAttachments(pass, {{Color, Clear, Undefined, TransferSrc},
+                             {Color, Clear, Undefined, TransferSrc},
+                             {Depth, Clear, Undefined, TransferSrc}});
+    ExpectColorReferences(pass, 2);
+    ASSERT_TRUE(pass.depthReference.has_value());
+    EXPECT_EQ(pass.depthReference->attachment, 2u);
+    EXPECT_EQ(pass.depthReference->layout, DepthTarget);
+    ASSERT_EQ(pass.dependencies.size(), 1u);
+    ExpectDependency(pass.dependencies[0],
+                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, ColorWrite, ColorWrite, 0});
+}
+
+TEST(RenderPassDescription, LoadContinuesOverTheMainResult)
+{
+    const RenderPassDescription pass = DescribeRenderPass(SortedPass, Color, Depth);
+    ExpectAttachments(pass, {{Color, Load, ColorTarget, ShaderRead},
+                             {Color, Load, ColorTarget, ShaderRead},
+                             {Depth, Load, DepthTarget, DepthTarget}});
+    ExpectColorReferences(pass, 2);
+    ASSERT_TRUE(pass.depthReference.has_value());
+    EXPECT_EQ(pass.depthReference->attachment, 2u);
+    ASSERT_EQ(pass.dependencies.size(), 1u);
+    ExpectDependency(pass.dependencies[0],
+                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, ColorWrite, ColorWrite, 0});
+}
+
+TEST(RenderPassDescription, VisibilityAndBloomDifferOnlyInTheFinalLayout)
+{
+    const RenderPassDescription visibility = DescribeRenderPass(VisibilityPass, Color, Depth);
+    const RenderPassDescription bloom = DescribeRenderPass(BloomDownHalfPass, Color, Depth);
+    ExpectAttachments(visibility, {{Color, Clear, Undefined, TransferSrc}});
+    ExpectAttachments(bloom, {{Color, Clear, Undefined, ShaderRead}});
+    for (const RenderPassDescription* pass : {&visibility, &bloom})
+    {
+        ExpectColorReferences(*pass, 1);
+        EXPECT_FALSE(pass->depthReference.has_value());
+        ASSERT_EQ(pass->dependencies.size(), 1u);
+        ExpectDependency(pass->dependencies[0],
+                         {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorWrite, 0});
+    }
+}
+
+TEST(RenderPassDescription, PassesOutsideTheTableGetTheSampledColourVariant)
+{
+    for (uint32_t passId : {0u, 2u, 13u, 16u, 17u, 1000u})
+    {
+        SCOPED_TRACE(testing::Message() << "pass " << passId);
+        const RenderPassDescription pass = DescribeRenderPass(passId, Color, Depth);
+        ExpectAttachments(pass, {{Color, Clear, Undefined, ShaderRead}});
+        ExpectColorReferences(pass, 1);
+        EXPECT_FALSE(pass.depthReference.has_value());
+    }
+}
+
+// The swap-chain image is never sampled: the final post-process leaves it as a colour target
+// and the UI pass takes it from there.
+TEST(RenderPassDescription, PresentDrawsOverTheFinalImageAndPresentsIt)
+{
+    ExpectAttachments(DescribeRenderPass(PostProcessPass, Color, Depth),
+                      {{Color, Clear, Undefined, ColorTarget}});
+    const RenderPassDescription pass = DescribeRenderPass(UIPass, Color, Depth);
+    ExpectAttachments(pass, {{Color, Load, ColorTarget, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR}});
+    ExpectColorReferences(pass, 1);
+    EXPECT_FALSE(pass.depthReference.has_value());
+    ASSERT_EQ(pass.dependencies.size(), 1u);
+    ExpectDependency(pass.dependencies[0],
+                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorWrite, 0});
+}
+
+TEST(RenderPassDescription, ShadowIsDepthOnlyAndEndsReadOnly)
+{
+    const RenderPassDescription pass = DescribeRenderPass(ShadowPass, Color, VK_FORMAT_D16_UNORM);
+    ExpectAttachments(
+        pass, {{VK_FORMAT_D16_UNORM, Clear, Undefined, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL}});
+    EXPECT_TRUE(pass.colorReferences.empty());
+    ASSERT_TRUE(pass.depthReference.has_value());
+    EXPECT_EQ(pass.depthReference->attachment, 0u);
+    EXPECT_EQ(pass.depthReference->layout, DepthTarget);
+    ASSERT_EQ(pass.dependencies.size(), 2u);
+    ExpectDependency(pass.dependencies[0],
+                     {VK_SUBPASS_EXTERNAL, 0, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+                      VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT, VK_ACCESS_SHADER_READ_BIT,
+                      VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT, VK_DEPENDENCY_BY_REGION_BIT});
+    ExpectDependency(pass.dependencies[1],
+                     {0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
+                      VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
+                      VK_ACCESS_SHADER_READ_BIT, VK_DEPENDENCY_BY_REGION_BIT});
+}
+
+TEST(RenderPassDescription, VariantsIgnoreTheFormatTheyHaveNoTargetFor)
+{
+    // Shadow ignores the colour format, colour and present ignore the depth format.
+    for (VkFormat other : {VK_FORMAT_UNDEFINED, VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_D24_UNORM_S8_UINT})
+    {
+        const auto shadow = DescribeRenderPass(ShadowPass, other, VK_FORMAT_D16_UNORM);
+        ASSERT_EQ(shadow.attachments.size(), 1u);
+        EXPECT_EQ(shadow.attachments[0].format, VK_FORMAT_D16_UNORM);
+        for (uint32_t passId : {3u, 5u, 11u, 14u, 15u})
+        {
+            const auto pass = DescribeRenderPass(passId, Color, other);
+            ASSERT_EQ(pass.attachments.size(), 1u);
+            EXPECT_EQ(pass.attachments[0].format, Color);
+        }
+    }
+}
+
+TEST(RenderPassPlan, ThirteenDrawingPassesAndNineFramebufferOwners)
+{
+    std::vector<uint32_t> drawing(RenderPassIds.begin(), RenderPassIds.end());
+    EXPECT_EQ(drawing, (std::vector<uint32_t>{4, 1, 5, 6, 7, 8, 9, 10, 11, 3, 12, 14, 15}));
+    std::vector<uint32_t> owners;
+    for (const FramebufferPlan& plan : FramebufferPlans)
+        owners.push_back(plan.passId);
+    EXPECT_EQ(owners, (std::vector<uint32_t>{4, 1, 12, 15, 3, 5, 6, 7, 8}));
+    EXPECT_EQ(
+        std::vector<uint32_t>(FramebufferPlans[1].attachments.begin(), FramebufferPlans[1].attachments.end()),
+        (std::vector<uint32_t>{1, 3, 2}));
+}
