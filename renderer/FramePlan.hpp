@@ -68,7 +68,6 @@ PassDraw GetPassDraw(uint32_t passId);
 // The pass's render area from the three extents the frame knows.
 VkExtent2D ResolvePassExtent(const PassDraw& draw, VkExtent2D renderExtent, VkExtent2D swapChainExtent,
                              VkExtent2D shadowExtent);
-
 // Formats the render pass of a pass is made for. The passes that write the swap-chain image (3
 // and the UI pass 14) and the main and sorted passes follow the swap chain's formats so that
 // their framebuffers agree with them on every surface; the bloom, visibility and shadow targets

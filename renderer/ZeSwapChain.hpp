@@ -8,11 +8,14 @@
 
 #include <vulkan/vulkan.h>
 
+#include "PassSubmitInfo.hpp"
+
 namespace Zetorvin
 {
 
 class ZeDevice;
 class ZeTexture;
+class ZeWorker;
 
 // The window-sized half of the frame's resources: the VkSwapchainKHR with its colour format,
 // depth format and extent; the pass-output attachments (one copy per swap-chain image, chosen by
@@ -55,6 +58,16 @@ public:
     VkFence GetFence(uint32_t passId) const;
     void WaitForFence(VkFence fence) const;
 
+    // The submission chain (ZeSwapChainSubmit.cpp). One pass: the host waits for the
+    // predecessor's fence, then the pass is submitted waiting on its semaphores.
+    void Submit(const PassSubmitInfo& info);
+    // Every pass of `order` in turn, each after its predecessor has finished; the first worker
+    // is started once the read-back pass has completed; then the frame is presented after the
+    // UI pass. Returns the present's result.
+    VkResult SubmitPasses(const PassCommandBuffers& active, const std::vector<uint32_t>& order,
+                          const std::vector<std::shared_ptr<ZeWorker>>& workers);
+    VkResult Present(const VkSemaphore* waitSemaphores, uint32_t waitCount);
+
     ZeDevice& device;
     VkFormat colorFormat = VK_FORMAT_UNDEFINED;
     VkFormat depthFormat = VK_FORMAT_UNDEFINED;
@@ -75,8 +88,10 @@ public:
     uint32_t currentFrame = 0;
     uint32_t previousFrame = 0;
     uint32_t imageCount = 0;
+    uint64_t hostWaitNanoseconds = 0; // time the last SubmitPasses spent in fence waits
 
 private:
+    void HostWait(VkFence fence);
     void Init();
     void CreateSwapChain(std::vector<VkImage>& images);
     void CreateAttachments(const std::vector<VkImage>& images);

@@ -1,0 +1,187 @@
+// Runs the empty sixteen-pass frame (every pass begins and ends its render pass or records its
+// timestamps; the copy pass hands the main targets back) at 1600 × 900 and prints frame times,
+// per-pass GPU times, the host's recording and submission time without fence waits, and heap
+// allocations per steady-state frame.
+#include "FramePlan.hpp"
+#include "WindowSettings.hpp"
+#include "ZeDevice.hpp"
+#include "ZeRenderer.hpp"
+#include "ZeSwapChain.hpp"
+#include "ZeTexture.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace
+{
+std::atomic<uint64_t> allocations{0};
+}
+
+void* operator new(std::size_t size)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size)
+{
+    return operator new(size);
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace
+{
+using namespace Zetorvin;
+using Clock = std::chrono::steady_clock;
+
+double Ms(Clock::duration d)
+{
+    return std::chrono::duration<double, std::milli>(d).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
+double Mean(const std::vector<double>& values)
+{
+    double sum = 0.0;
+    for (double v : values)
+        sum += v;
+    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
+}
+
+void Record(ZeRenderer& renderer)
+{
+    for (uint32_t pass : renderer.frameOrder)
+    {
+        switch (pass)
+        {
+        case ComputePass:
+        case ReadBackPass:
+            renderer.WriteTimestamp(pass, false);
+            renderer.WriteTimestamp(pass, true);
+            break;
+        case CopyPass:
+            renderer.CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1);
+            break;
+        default:
+            renderer.BeginRenderPass(pass);
+            renderer.WriteTimestamp(pass, true);
+            vkCmdEndRenderPass(renderer.GetCommandBuffer(pass));
+        }
+    }
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int frames = argc > 1 ? std::max(10, std::atoi(argv[1])) : 300;
+    const int warmUp = 20;
+    try
+    {
+        WindowSettings settings;
+        settings.OpenWindow();
+        ZeDevice device(settings);
+        ZeRenderer renderer(settings, device, VkExtent2D{4096, 4096});
+        renderer.AddWorker();
+
+        std::vector<double> frameMs, recordMs, submitCpuMs, waitMs;
+        std::vector<std::vector<double>> passMs(LastPassId + 1);
+        uint64_t steadyAllocations = 0;
+        int steadyFrames = 0;
+        for (int frame = 0; frame < warmUp + frames; ++frame)
+        {
+            const bool measured = frame >= warmUp;
+            // The pools of this frame index hold the frame two back, which has completed.
+            if (measured)
+                for (uint32_t pass = FirstPassId; pass <= LastPassId; ++pass)
+                {
+                    const ZeQuery& q = *renderer.queries.at(pass);
+                    passMs[pass].push_back(renderer.GetQueryTimeMs(q.start, kWholePair));
+                }
+            glfwPollEvents();
+            const uint64_t allocBefore = allocations.load();
+            const auto t0 = Clock::now();
+            if (!renderer.BeginFrame())
+                continue;
+            const auto t1 = Clock::now();
+            Record(renderer);
+            const auto t2 = Clock::now();
+            renderer.EndFrame();
+            const auto t3 = Clock::now();
+            const uint64_t allocAfter = allocations.load();
+            if (renderer.swapChainRecreated)
+            {
+                renderer.swapChainRecreated = false;
+                continue;
+            }
+            if (!measured)
+                continue;
+            const double waits = static_cast<double>(renderer.swapChain->hostWaitNanoseconds) / 1e6;
+            frameMs.push_back(Ms(t3 - t0));
+            recordMs.push_back(Ms(t2 - t1) + Ms(t1 - t0));
+            submitCpuMs.push_back(Ms(t3 - t2) - waits);
+            waitMs.push_back(waits);
+            steadyAllocations += allocAfter - allocBefore;
+            ++steadyFrames;
+        }
+        vkDeviceWaitIdle(device.device);
+
+        std::printf(
+            "Empty sixteen-pass frame, %u x %u window, render %u x %u, %d frames (after %d warm-up)\n",
+            renderer.swapChain->swapChainExtent.width, renderer.swapChain->swapChainExtent.height,
+            settings.renderExtent.width, settings.renderExtent.height, steadyFrames, warmUp);
+        std::printf("Device: %s\n", device.properties.deviceName);
+        std::printf("frame time            mean %8.3f ms   median %8.3f ms\n", Mean(frameMs),
+                    Median(frameMs));
+        std::printf("begin + record (CPU)  mean %8.3f ms   median %8.3f ms\n", Mean(recordMs),
+                    Median(recordMs));
+        std::printf("submit CPU, no waits  mean %8.3f ms   median %8.3f ms\n", Mean(submitCpuMs),
+                    Median(submitCpuMs));
+        std::printf("host fence waits      mean %8.3f ms   median %8.3f ms\n", Mean(waitMs), Median(waitMs));
+        std::printf("heap allocations per steady-state frame: %.2f\n",
+                    steadyFrames ? static_cast<double>(steadyAllocations) / steadyFrames : 0.0);
+        std::printf("GPU time per pass (timestamps, median ms):\n");
+        double sum = 0.0;
+        for (uint32_t pass : renderer.frameOrder)
+        {
+            const double median = Median(passMs[pass]);
+            sum += median;
+            std::printf("  pass %2u  %8.3f\n", pass, median);
+        }
+        std::printf("  sum      %8.3f\n", sum);
+    }
+    catch (const std::exception& error)
+    {
+        std::fprintf(stderr, "%s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,411 @@
+// The sixteen-pass frame on lavapipe: construction, hundreds of recorded frames, timestamps,
+// swap-chain re-creation on a real window resize, the copy pass and the feedback worker.
+#include "GpuFixture.hpp"
+
+#include "AssetCatalogue.hpp"
+#include "FramePlan.hpp"
+#include "RenderTargetInfo.hpp"
+#include "ZeBuffer.hpp"
+#include "ZeRenderer.hpp"
+#include "ZeSwapChain.hpp"
+#include "ZeTexture.hpp"
+#include "ZeWorker.hpp"
+
+#include <GLFW/glfw3.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+namespace
+{
+using namespace Zetorvin;
+using namespace std::chrono_literals;
+
+constexpr uint32_t kCopyMips = 11; // 1920 × 1080 down to 1 × 1
+
+// What the application's loop records, reduced to render passes, timestamps and the copies:
+// every pass of the frame in submission order.
+struct FrameRecorder
+{
+    ZeRenderer& renderer;
+    std::shared_ptr<ZeTexture> copyColor;
+    std::shared_ptr<ZeTexture> copyDepth;
+    // Called while pass 16 is recorded, like the application's worker hand-over.
+    std::function<void(ZeRenderer&)> onReadBack;
+
+    explicit FrameRecorder(ZeDevice& device, ZeRenderer& owner) : renderer(owner)
+    {
+        RenderTargetInfo color{1920, 1080, 4, AssetCatalogue::mainTarget};
+        color.mipLevels = kCopyMips;
+        copyColor = CreateRenderTargetTexture(device, color);
+        copyDepth = CreateRenderTargetTexture(
+            device, RenderTargetInfo{1920, 1080, 1, AssetCatalogue::depthBufferTarget});
+    }
+
+    void RecordPasses()
+    {
+        for (uint32_t pass : renderer.frameOrder)
+        {
+            VkCommandBuffer cb = renderer.GetCommandBuffer(pass);
+            switch (pass)
+            {
+            case ReadBackPass:
+            {
+                const ZeSwapChain& chain = *renderer.swapChain;
+                const ZeTexture& visibility =
+                    *chain.sceneAttachments.at(VisibilityAttachment)[chain.imageIndex];
+                VkBufferImageCopy region{};
+                region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+                region.imageExtent = {visibility.details.width, visibility.details.height, 1};
+                vkCmdCopyImageToBuffer(cb, visibility.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                                       visibility.handles.staging->buffer, 1, &region);
+                renderer.WriteTimestamp(pass, false);
+                if (onReadBack)
+                    onReadBack(renderer);
+                renderer.WriteTimestamp(pass, true);
+                break;
+            }
+            case ComputePass:
+                renderer.WriteTimestamp(pass, false);
+                renderer.WriteTimestamp(pass, true);
+                break;
+            case CopyPass:
+                renderer.CopyMainColorAndDepth(copyColor->handles.image, copyDepth->handles.image, kCopyMips);
+                break;
+            default:
+                renderer.BeginRenderPass(pass);
+                renderer.WriteTimestamp(pass, true);
+                vkCmdEndRenderPass(cb);
+            }
+        }
+    }
+
+    // One loop iteration; false when the frame was skipped for a re-creation.
+    bool Frame()
+    {
+        glfwPollEvents();
+        if (!renderer.BeginFrame())
+            return false;
+        RecordPasses();
+        renderer.EndFrame();
+        return true;
+    }
+};
+
+std::string Message(const std::function<void()>& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return "";
+}
+
+// The X window of the test's GLFW window (the only one on the test's private display).
+std::string WindowId(const WindowSettings& settings)
+{
+    const std::string command = "xdotool search --name '^" + settings.title + "$' | head -n 1";
+    std::string id;
+    if (FILE* pipe = popen(command.c_str(), "r"))
+    {
+        char line[64] = {};
+        if (fgets(line, sizeof(line), pipe))
+            id = line;
+        pclose(pipe);
+    }
+    while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
+        id.pop_back();
+    return id;
+}
+
+class RendererGpu : public ZetorvinTest::GpuTest
+{
+protected:
+    void SetUp() override
+    {
+        GpuTest::SetUp();
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), VkExtent2D{1024, 1024});
+    }
+    void TearDown() override
+    {
+        vkDeviceWaitIdle(Device().device);
+        renderer.reset();
+        GpuTest::TearDown();
+    }
+
+    std::unique_ptr<ZeRenderer> renderer;
+};
+
+TEST_F(RendererGpu, ConstructionMakesEveryPassesBuffersQueriesAndRenderPasses)
+{
+    EXPECT_EQ(renderer->nextQuery, 32u);
+    for (uint32_t pass = FirstPassId; pass <= LastPassId; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        EXPECT_NE(renderer->commandBuffers[pass][0], VK_NULL_HANDLE);
+        EXPECT_NE(renderer->commandBuffers[pass][1], VK_NULL_HANDLE);
+        ASSERT_TRUE(renderer->queries.count(pass));
+        EXPECT_EQ(renderer->queries.at(pass)->start, GetPassDraw(pass).queryStart);
+        EXPECT_EQ(renderer->queries.at(pass)->end, GetPassDraw(pass).queryStart + 1);
+        EXPECT_EQ(renderer->renderPasses.count(pass), GetPassDraw(pass).hasRenderPass ? 1u : 0u);
+    }
+    EXPECT_EQ(renderer->renderPasses.size(), 13u);
+    EXPECT_EQ(renderer->frameOrder, std::vector<uint32_t>(kFrameOrder.begin(), kFrameOrder.end()));
+    EXPECT_EQ(renderer->postProcessChain,
+              std::vector<uint32_t>(kPostProcessChain.begin(), kPostProcessChain.end()));
+    EXPECT_EQ(renderer->swapChain->framebuffers.size(), 9u);
+    EXPECT_EQ(renderer->swapChain->semaphores.size(), 17u) << "the acquisition and every pass";
+    EXPECT_FALSE(renderer->swapChainRecreated);
+    EXPECT_EQ(renderer->frameCounter, 0u);
+    for (VkQueryPool pool : renderer->queryPools)
+        EXPECT_NE(pool, VK_NULL_HANDLE);
+}
+
+TEST_F(RendererGpu, PassesWithoutARenderPassAreRefused)
+{
+    for (uint32_t pass : {ComputePass, CopyPass, ReadBackPass})
+        EXPECT_EQ(Message([&] { renderer->BeginRenderPass(pass); }),
+                  "ZETORIVN ERROR:: RenderPass not associated with this Command Buffer")
+            << pass;
+    EXPECT_EQ(Message([&] { renderer->GetRenderPassHandle(0); }),
+              "ZETORIVN ERROR:: RenderPass not associated with this Command Buffer");
+    EXPECT_FALSE(Message([&] { renderer->GetCommandBuffer(17); }).empty());
+}
+
+TEST_F(RendererGpu, HundredsOfFramesAlternateTheFrameIndexAndTimeEveryPass)
+{
+    FrameRecorder recorder(Device(), *renderer);
+    constexpr uint64_t kFrames = 300;
+    for (uint64_t frame = 0; frame < kFrames; ++frame)
+    {
+        ASSERT_EQ(renderer->swapChain->currentFrame, frame % 2);
+        ASSERT_TRUE(recorder.Frame()) << "frame " << frame;
+        ASSERT_EQ(renderer->frameCounter, frame + 1);
+        ASSERT_EQ(renderer->swapChain->previousFrame, frame % 2);
+        ASSERT_FALSE(renderer->swapChain->frameStarted);
+    }
+    EXPECT_FALSE(renderer->swapChainRecreated);
+
+    // Both pools hold a finished frame now; read them as the timing window does.
+    timingSampleCounter = 0;
+    timingHistoryIndex = 0;
+    float total = 0.0f;
+    for (uint32_t pass = FirstPassId; pass <= LastPassId; ++pass)
+    {
+        TimingStat stat("pass", false, false, pass);
+        const float ms = renderer->GetPassTime(stat);
+        EXPECT_GE(ms, 0.0f) << pass;
+        EXPECT_LT(ms, 1000.0f) << pass;
+        EXPECT_EQ(stat.lastMs, ms);
+        total += ms;
+    }
+    // The span of the whole frame (begin of 15 to end of 14) holds every pass and the host
+    // waits between them.
+    TimingStat frame("frame", true, false, VisibilityPass, UIPass);
+    const float frameMs = renderer->GetPassTime(frame);
+    EXPECT_FLOAT_EQ(frameMs, frame.history[0] / 60.0f);
+    EXPECT_GE(frame.history[0], total * 0.99f);
+    TimingStat wait("wait", false, true, VisibilityPass, UIPass);
+    EXPECT_LE(renderer->GetPassTime(wait), frame.history[0]);
+
+    // Off the sampling frame nothing is read, the stored value is shown.
+    timingSampleCounter = 7;
+    frame.history[1] = 60.0f;
+    EXPECT_FLOAT_EQ(renderer->GetPassTime(frame), frameMs);
+    timingSampleCounter = 0;
+}
+
+TEST_F(RendererGpu, CopyPassFillsTheCopyTargetsMipChain)
+{
+    FrameRecorder recorder(Device(), *renderer);
+    ASSERT_TRUE(recorder.Frame());
+    vkDeviceWaitIdle(Device().device);
+
+    // Read levels 3 (240 × 135) and 10 (1 × 1) back. The target starts as all 0xFF; the main
+    // pass cleared to opaque black, which the copy and the blits must have carried down.
+    const VkImage image = recorder.copyColor->handles.image;
+    for (uint32_t level : {3u, 10u})
+    {
+        SCOPED_TRACE(level);
+        const uint32_t width = std::max(1u, 1920u >> level), height = std::max(1u, 1080u >> level);
+        ZeBuffer host(Device(), 4, width * height, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        host.Map();
+        VkCommandBuffer cb = Device().BeginSingleTimeCommands();
+        VkImageMemoryBarrier barrier{};
+        barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        barrier.image = image;
+        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
+        vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
+                             nullptr, 0, nullptr, 1, &barrier);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
+        region.imageExtent = {width, height, 1};
+        vkCmdCopyImageToBuffer(cb, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &region);
+        std::swap(barrier.oldLayout, barrier.newLayout);
+        std::swap(barrier.srcAccessMask, barrier.dstAccessMask);
+        vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
+                             nullptr, 0, nullptr, 1, &barrier);
+        Device().EndSingleTimeCommands(cb, GraphicsQueueKind);
+
+        const auto* texels = static_cast<const uint8_t*>(host.mapped);
+        size_t wrong = 0;
+        for (uint32_t i = 0; i < width * height; ++i)
+            wrong += texels[4 * i] != 0 || texels[4 * i + 1] != 0 || texels[4 * i + 2] != 0 ||
+                     texels[4 * i + 3] != 255;
+        EXPECT_EQ(wrong, 0u) << "texel 0: " << int(texels[0]) << "," << int(texels[1]) << ","
+                             << int(texels[2]) << "," << int(texels[3]);
+    }
+}
+
+TEST_F(RendererGpu, WindowResizedWithXdotoolRecreatesTheSwapChainAndKeepsRendering)
+{
+    FrameRecorder recorder(Device(), *renderer);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(recorder.Frame());
+    const std::string id = WindowId(Settings());
+    ASSERT_FALSE(id.empty());
+    ASSERT_EQ(std::system(("xdotool windowsize " + id + " 640 400").c_str()), 0);
+    for (int i = 0; i < 200 && !Settings().framebufferResized; ++i)
+    {
+        glfwPollEvents();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(Settings().framebufferResized);
+
+    const ZeSwapChain* before = renderer->swapChain.get();
+    const uint64_t counted = renderer->frameCounter;
+    const bool rendered = recorder.Frame();
+    ASSERT_TRUE(renderer->swapChainRecreated);
+    EXPECT_FALSE(Settings().framebufferResized);
+    EXPECT_NE(renderer->swapChain.get(), before);
+    // Re-created in EndFrame the new chain was advanced once; re-created by an out-of-date
+    // acquisition the frame was skipped, uncounted, and the new chain starts at 0.
+    EXPECT_EQ(renderer->swapChain->currentFrame, rendered ? 1u : 0u);
+    EXPECT_EQ(renderer->frameCounter, counted + (rendered ? 1 : 0));
+
+    const ZeSwapChain& chain = *renderer->swapChain;
+    EXPECT_EQ(chain.swapChainExtent.width, 640u);
+    EXPECT_EQ(chain.swapChainExtent.height, 400u);
+    EXPECT_EQ(chain.framebuffers.size(), 9u);
+    EXPECT_EQ(chain.semaphores.size(), 17u);
+    EXPECT_EQ(chain.fences.size(), 17u);
+
+    renderer->swapChainRecreated = false;
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(recorder.Frame()) << i;
+    EXPECT_FALSE(renderer->swapChainRecreated);
+}
+
+TEST_F(RendererGpu, ZeroSizedWindowBlocksRecreationUntilItHasASizeAgain)
+{
+    const std::string id = WindowId(Settings());
+    ASSERT_FALSE(id.empty());
+    Settings().width = 0; // as a minimising resize reports it
+    std::thread restore(
+        [id]
+        {
+            std::this_thread::sleep_for(300ms);
+            std::system(("xdotool windowsize " + id + " 720 480").c_str());
+        });
+    const auto begin = std::chrono::steady_clock::now();
+    renderer->RecreationSequence(); // waits in event waiting until the resize arrives
+    const auto waited = std::chrono::steady_clock::now() - begin;
+    restore.join();
+    EXPECT_GE(waited, 250ms);
+    EXPECT_EQ(renderer->swapChain->swapChainExtent.width, 720u);
+    EXPECT_EQ(renderer->swapChain->swapChainExtent.height, 480u);
+    EXPECT_TRUE(renderer->swapChainRecreated);
+
+    FrameRecorder recorder(Device(), *renderer);
+    for (int i = 0; i < 3; ++i)
+        recorder.Frame();
+}
+
+// The re-creation releases the old swap chain and with it the read-back buffers: a feedback job
+// still reading one must have finished first.
+TEST_F(RendererGpu, RecreationWaitsForTheFeedbackJobReadingTheOldReadBackBuffer)
+{
+    renderer->AddWorker();
+    FrameRecorder recorder(Device(), *renderer);
+    ASSERT_TRUE(recorder.Frame());
+
+    std::atomic<bool> started{false}, chainAliveAtEnd{false};
+    std::atomic<uint32_t> checksum{0};
+    recorder.onReadBack = [&](ZeRenderer& r)
+    {
+        ZeSwapChain& chain = *r.swapChain;
+        const ZeTexture& visibility = *chain.sceneAttachments.at(VisibilityAttachment)[chain.imageIndex];
+        const auto* pixels = static_cast<const uint8_t*>(visibility.handles.staging->mapped);
+        const size_t size = visibility.details.width * visibility.details.height * 4;
+        std::weak_ptr<ZeSwapChain> watch = r.swapChain;
+        r.workers.front()->AssignJob(
+            [&, pixels, size, watch]
+            {
+                started = true;
+                std::this_thread::sleep_for(400ms); // longer than the re-creation takes
+                uint32_t sum = 0;
+                for (size_t i = 0; i < size; ++i)
+                    sum += pixels[i];
+                checksum = sum;
+                chainAliveAtEnd = !watch.expired();
+            });
+    };
+    glfwPollEvents();
+    ASSERT_TRUE(renderer->BeginFrame());
+    recorder.RecordPasses();
+    recorder.onReadBack = nullptr;
+    Settings().framebufferResized = true; // re-create right after this frame's submission
+    renderer->EndFrame();
+
+    ASSERT_TRUE(started);
+    EXPECT_TRUE(renderer->swapChainRecreated);
+    EXPECT_EQ(renderer->workers.front()->GetState(), WorkerDone);
+    EXPECT_TRUE(chainAliveAtEnd) << "the old swap chain was released while the job read it";
+    // Visibility was cleared to (0, 0, 0, 1): one 255 per pixel.
+    EXPECT_EQ(checksum, 120u * 67u * 255u);
+
+    // A job posted but not started when the swap chain goes is withdrawn, never run.
+    renderer->workers.front()->SetIdle();
+    bool ran = false;
+    renderer->workers.front()->AssignJob([&ran] { ran = true; });
+    renderer->RecreationSequence();
+    EXPECT_EQ(renderer->workers.front()->GetState(), WorkerIdle);
+    ASSERT_TRUE(recorder.Frame());
+    EXPECT_FALSE(ran);
+}
+
+TEST_F(RendererGpu, AttachmentBindingsHaveOneDynamicDescriptorPerCopy)
+{
+    const auto binding =
+        renderer->MakeAttachmentBindingInfo(MainColorAttachment, VK_SHADER_STAGE_FRAGMENT_BIT);
+    const uint32_t copies = renderer->swapChain->GetImageCount();
+    ASSERT_GE(copies, 2u);
+    ASSERT_EQ(binding->infos.size(), copies);
+    EXPECT_TRUE(binding->dynamic);
+    EXPECT_EQ(binding->descriptorType, static_cast<uint32_t>(VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER));
+    EXPECT_EQ(binding->stageFlags, static_cast<uint32_t>(VK_SHADER_STAGE_FRAGMENT_BIT));
+    for (uint32_t copy = 0; copy < copies; ++copy)
+    {
+        const VkDescriptorImageInfo expected =
+            renderer->swapChain->GetAttachmentImageInfo(MainColorAttachment, copy);
+        EXPECT_EQ(binding->infos[copy].image.imageView, expected.imageView);
+        EXPECT_EQ(binding->infos[copy].image.imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    }
+    EXPECT_NE(binding->infos[0].image.imageView, binding->infos[1].image.imageView);
+}
+
+} // namespace
