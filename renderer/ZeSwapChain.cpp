@@ -46,17 +46,13 @@ ZeSwapChain::~ZeSwapChain()
 void ZeSwapChain::Release()
 {
     const VkDevice handle = device.device;
-    // Framebuffers and the views of the swap-chain images go before the swap chain that owns
-    // those images.
+    if (swapChain != VK_NULL_HANDLE)
+        vkDestroySwapchainKHR(handle, swapChain, nullptr);
+    swapChain = VK_NULL_HANDLE;
     for (auto& [renderPass, list] : framebuffers)
         for (VkFramebuffer framebuffer : list)
             vkDestroyFramebuffer(handle, framebuffer, nullptr);
     framebuffers.clear();
-    postProcessAttachments.clear();
-    sceneAttachments.clear();
-    if (swapChain != VK_NULL_HANDLE)
-        vkDestroySwapchainKHR(handle, swapChain, nullptr);
-    swapChain = VK_NULL_HANDLE;
     for (auto& [passId, list] : semaphores)
         for (VkSemaphore semaphore : list)
             vkDestroySemaphore(handle, semaphore, nullptr);
@@ -65,6 +61,10 @@ void ZeSwapChain::Release()
         for (VkFence fence : list)
             vkDestroyFence(handle, fence, nullptr);
     fences.clear();
+    // Last the attachments: each texture goes once no one else holds it; the wrapped swap-chain
+    // images lose only their views and samplers.
+    postProcessAttachments.clear();
+    sceneAttachments.clear();
 }
 
 void ZeSwapChain::Init()

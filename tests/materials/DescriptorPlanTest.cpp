@@ -1,4 +1,5 @@
 #include "DescriptorPlan.hpp"
+#include "ExpectThrowMessage.hpp"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,9 @@ std::shared_ptr<BindingInfo> MakeBinding(uint32_t type, uint32_t stages, uint32_
     return binding;
 }
 
-std::string Refusal(const std::vector<std::shared_ptr<BindingInfo>>& bindings)
+void ExpectRefusal(const std::vector<std::shared_ptr<BindingInfo>>& bindings, const char* message)
 {
-    try
-    {
-        PlanDescriptors(bindings);
-    }
-    catch (const std::runtime_error& error)
-    {
-        return error.what();
-    }
-    return "";
+    ZetorvinTest::ExpectThrowMessage([&] { PlanDescriptors(bindings); }, message);
 }
 
 } // namespace
@@ -130,21 +123,23 @@ TEST(DescriptorPlan, RefusesListsItCannotBind)
     auto dynamicBuffer = MakeBinding(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_SHADER_STAGE_ALL, 2, true);
 
     for (uint32_t type : {0u, 2u, 4u, 5u, 8u, 9u, 10u})
-        EXPECT_EQ(Refusal({uniform, MakeBinding(type, VK_SHADER_STAGE_ALL, 1)}),
-                  "ZETORVIN ERROR::Invalid DescriptorInfo")
-            << "type " << type;
+    {
+        SCOPED_TRACE(type);
+        ExpectRefusal({uniform, MakeBinding(type, VK_SHADER_STAGE_ALL, 1)},
+                      "ZETORVIN ERROR::Invalid DescriptorInfo");
+    }
 
-    EXPECT_EQ(Refusal({uniform, empty}), "ZETORVIN ERROR::BindingInfo has no descriptor infos (binding 1)");
-    EXPECT_EQ(Refusal({uniform, storage}),
-              "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 1)");
-    EXPECT_EQ(Refusal({storage, image}),
-              "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 0)");
+    ExpectRefusal({uniform, empty}, "ZETORVIN ERROR::BindingInfo has no descriptor infos (binding 1)");
+    ExpectRefusal({uniform, storage},
+                  "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 1)");
+    ExpectRefusal({storage, image},
+                  "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 0)");
     // A pair consumes its partner, so a third storage binding needs a partner of its own.
-    EXPECT_EQ(Refusal({storage, storage, storage}),
-              "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 2)");
-    EXPECT_EQ(Refusal({dynamicBuffer}), "ZETORVIN ERROR::Only image bindings can be dynamic (binding 0)");
-    EXPECT_EQ(Refusal({uniform, nullptr}), "ZETORVIN ERROR::Missing BindingInfo (binding 1)");
+    ExpectRefusal({storage, storage, storage},
+                  "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 2)");
+    ExpectRefusal({dynamicBuffer}, "ZETORVIN ERROR::Only image bindings can be dynamic (binding 0)");
+    ExpectRefusal({uniform, nullptr}, "ZETORVIN ERROR::Missing BindingInfo (binding 1)");
 
-    EXPECT_EQ(Refusal({}), "");
-    EXPECT_EQ(Refusal({storage, storage, image}), "");
+    EXPECT_NO_THROW(PlanDescriptors({}));
+    EXPECT_NO_THROW(PlanDescriptors({storage, storage, image}));
 }

@@ -1,3 +1,4 @@
+#include "ExpectThrowMessage.hpp"
 #include "GpuFixture.hpp"
 #include "TestTargets.hpp"
 
@@ -20,17 +21,9 @@ namespace
 constexpr VkExtent2D kTargetExtent{16, 16};
 constexpr VkFormat kFormat = VK_FORMAT_R8G8B8A8_UNORM;
 
-std::string FailureOf(ZeDevice& device, MaterialCreateInfo info)
+void ExpectRefusal(ZeDevice& device, MaterialCreateInfo info, const char* message)
 {
-    try
-    {
-        ZeMaterial::Create(device, std::move(info));
-    }
-    catch (const std::runtime_error& error)
-    {
-        return error.what();
-    }
-    return "";
+    ZetorvinTest::ExpectThrowMessage([&] { ZeMaterial::Create(device, std::move(info)); }, message);
 }
 
 } // namespace
@@ -257,32 +250,32 @@ TEST_F(Materials, ComputeMaterialRunsAlongItsStoragePairAlternatingByFrame)
 TEST_F(Materials, RefusesWhatItCannotBuildWithClearMessages)
 {
     MaterialCreateInfo noShaders(pass->renderPass, 0, 5, VK_SHADER_STAGE_FRAGMENT_BIT, 0);
-    EXPECT_EQ(FailureOf(Device(), std::move(noShaders)), "ZETORVIN ERROR::Material has no shaders");
+    ExpectRefusal(Device(), std::move(noShaders), "ZETORVIN ERROR::Material has no shaders");
 
     MaterialCreateInfo computeType = FullScreen("MaterialSpecialization");
     computeType.materialType = 4;
-    EXPECT_EQ(FailureOf(Device(), std::move(computeType)),
-              "ZETORVIN ERROR::Material type 4 needs a compute shader first");
+    ExpectRefusal(Device(), std::move(computeType),
+                  "ZETORVIN ERROR::Material type 4 needs a compute shader first");
 
     // A missing file fails before its module; the vertex module made before it is released.
-    EXPECT_EQ(FailureOf(Device(), FullScreen("NoSuchShader")),
-              "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/NoSuchShader.frag.spv");
+    ExpectRefusal(Device(), FullScreen("NoSuchShader"),
+                  "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/NoSuchShader.frag.spv");
 
     MaterialCreateInfo badStage = FullScreen("MaterialSpecialization");
     badStage.shaders[1].stage = VK_SHADER_STAGE_GEOMETRY_BIT;
-    EXPECT_EQ(FailureOf(Device(), std::move(badStage)), "ZETORVIN ERROR::Failed to Open File: INVALID");
+    ExpectRefusal(Device(), std::move(badStage), "ZETORVIN ERROR::Failed to Open File: INVALID");
 
     const auto images = SolidImages({{1, 1, 1, 1}});
     MaterialCreateInfo sampler = FullScreen("MaterialSample");
     sampler.bindings = {ImageBinding(images, false)};
     sampler.bindings[0]->descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
-    EXPECT_EQ(FailureOf(Device(), std::move(sampler)), "ZETORVIN ERROR::Invalid DescriptorInfo");
+    ExpectRefusal(Device(), std::move(sampler), "ZETORVIN ERROR::Invalid DescriptorInfo");
 
     MaterialCreateInfo unpaired = FullScreen("MaterialSample");
     auto storage = std::make_shared<BindingInfo>();
     storage->descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
     storage->infos.resize(2);
     unpaired.bindings = {storage};
-    EXPECT_EQ(FailureOf(Device(), std::move(unpaired)),
-              "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 0)");
+    ExpectRefusal(Device(), std::move(unpaired),
+                  "ZETORVIN ERROR::Storage buffer binding has no storage partner (binding 0)");
 }

@@ -1,4 +1,5 @@
 #include "PipelineExpansion.hpp"
+#include "ExpectThrowMessage.hpp"
 #include "ZePipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -213,13 +214,6 @@ TEST(PipelineExpansion, ShaderPathsByStage)
     for (uint32_t stage : {0u, 2u, 8u, 17u, 64u})
         EXPECT_EQ(ZePipeline::ShaderPath("PostProcess", stage), "INVALID");
 
-    try
-    {
-        ZePipeline::ReadFile(ZePipeline::ShaderPath("PostProcess", 2));
-        ADD_FAILURE() << "INVALID was opened";
-    }
-    catch (const std::runtime_error& error)
-    {
-        EXPECT_STREQ(error.what(), "ZETORVIN ERROR::Failed to Open File: INVALID");
-    }
+    ZetorvinTest::ExpectThrowMessage([] { ZePipeline::ReadFile(ZePipeline::ShaderPath("PostProcess", 2)); },
+                                     "ZETORVIN ERROR::Failed to Open File: INVALID");
 }

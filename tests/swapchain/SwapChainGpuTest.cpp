@@ -426,3 +426,16 @@ TEST_F(SwapChain, SyncObjectsPerPassAndFrameIndex)
     EXPECT_EQ(swapChain->GetSemaphore(MainPass), semaphore0);
     EXPECT_EQ(swapChain->semaphores.at(MainPass).size(), 2u);
 }
+
+// A construction that fails part-way (a shadow map beyond the device's image limits) raises and
+// leaves nothing behind: the surface is free for the next swap chain, and the layer reports no
+// object left alive when the device goes.
+TEST_F(SwapChain, FailedConstructionLeavesNothingBehind)
+{
+    const uint32_t tooLarge = Device().properties.limits.maxImageDimension2D * 2;
+    EXPECT_THROW(ZeSwapChain(Device(), WindowExtent(), RenderExtent, {tooLarge, tooLarge}),
+                 std::runtime_error);
+    const auto swapChain = Make();
+    MakePassesAndFramebuffers(*swapChain);
+    RenderOneFrame(*swapChain);
+}

@@ -1,0 +1,265 @@
+#include "GpuFixture.hpp"
+#include "PostProcessMaterials.hpp"
+#include "TestTargets.hpp"
+
+#include "FramePlan.hpp"
+#include "PassIds.hpp"
+#include "RenderPassRules.hpp"
+#include "ZeRenderer.hpp"
+#include "ZeSwapChain.hpp"
+
+#include <cstring>
+
+using namespace Zetorvin;
+using ZetorvinTest::GpuTest;
+using ZetorvinTest::TestImage;
+
+namespace
+{
+
+constexpr float kDownsampleSpread = 1.5f;
+constexpr float kUpsampleSpread = 1.1f;
+
+// The square of the known input, in texture coordinates: centre and half size.
+constexpr float kSquare[4] = {0.5f, 0.5f, 0.1f, 0.1f};
+
+void FullBarrier(VkCommandBuffer commandBuffer)
+{
+    // Each pass of the chain samples what the previous one wrote and may overwrite what an
+    // earlier one sampled; in one command buffer that needs a dependency between every two.
+    VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                            VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT};
+    vkCmdPipelineBarrier(
+        commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
+        VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0, 1, &barrier,
+        0, nullptr, 0, nullptr);
+}
+
+} // namespace
+
+class BloomChain : public GpuTest
+{
+protected:
+    void SetUp() override
+    {
+        GpuTest::SetUp();
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), VkExtent2D{4096, 4096});
+        CreateUniformBuffers(bloomBuffers, Device(), 16);
+        SetIntensity(1.0f);
+    }
+
+    void TearDown() override
+    {
+        if (framebuffer != VK_NULL_HANDLE)
+            vkDestroyFramebuffer(Device().device, framebuffer, nullptr);
+        result.reset();
+        squareMaterial.reset();
+        materials.clear();
+        bloomBuffers.clear();
+        renderer.reset();
+        GpuTest::TearDown();
+    }
+
+    void SetIntensity(float intensity)
+    {
+        const float block[4] = {kDownsampleSpread, 1.0f, intensity, 0.0f};
+        for (const auto& buffer : bloomBuffers)
+            std::memcpy(buffer->mapped, block, sizeof(block));
+    }
+
+    ZeSwapChain& SwapChain() { return *renderer->swapChain; }
+
+    void BeginPass(VkCommandBuffer commandBuffer, uint32_t passId, uint32_t image)
+    {
+        const PassDraw draw = GetPassDraw(passId);
+        const VkExtent2D extent = ResolvePassExtent(draw, Settings().renderExtent,
+                                                    SwapChain().swapChainExtent, VkExtent2D{4096, 4096});
+        VkClearValue clears[3]{};
+        for (uint32_t c = 0; c < draw.colorClears; ++c)
+            clears[c].color = {{0.0f, 0.0f, 0.0f, 1.0f}};
+        if (draw.depthClear)
+            clears[draw.colorClears].depthStencil = {1.0f, 0};
+        VkRenderPassBeginInfo begin{};
+        begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
+        begin.renderPass = renderer->GetRenderPassHandle(passId);
+        begin.framebuffer =
+            passId == PostProcessPass
+                ? framebuffer
+                : SwapChain().framebuffers.at(renderer->GetRenderPassHandle(draw.framebufferOwner)).at(image);
+        begin.renderArea = {{0, 0}, extent};
+        begin.clearValueCount = draw.colorClears + (draw.depthClear ? 1 : 0);
+        begin.pClearValues = clears;
+        vkCmdBeginRenderPass(commandBuffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
+        ZetorvinTest::SetViewportAndScissor(commandBuffer, extent);
+    }
+
+    // The final image goes into a target of the swap chain's format and size that can be read
+    // back (swap-chain images cannot be copied from).
+    void MakeResultTarget()
+    {
+        result = std::make_unique<TestImage>(Device(), SwapChain().colorFormat, SwapChain().swapChainExtent,
+                                             VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
+                                                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        VkFramebufferCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+        info.renderPass = renderer->GetRenderPassHandle(PostProcessPass);
+        info.attachmentCount = 1;
+        info.pAttachments = &result->view;
+        info.width = SwapChain().swapChainExtent.width;
+        info.height = SwapChain().swapChainExtent.height;
+        info.layers = 1;
+        ASSERT_EQ(vkCreateFramebuffer(Device().device, &info, nullptr, &framebuffer), VK_SUCCESS);
+    }
+
+    void MakeSquareMaterial()
+    {
+        MaterialCreateInfo info(renderer->GetRenderPassHandle(MainPass), 0, 0, VK_SHADER_STAGE_FRAGMENT_BIT,
+                                VK_CULL_MODE_NONE);
+        info.vertexInputKind = 4; // the quad comes from the vertex shader
+        info.AddVertexShader("PostProcess");
+        info.AddFragmentShader("MaterialSquare");
+        squareMaterial = ZeMaterial::Create(Device(), std::move(info));
+    }
+
+    // The main pass draws the square into both colour targets of copy `image`; the chain then
+    // runs with frame index `frame` into the result target.
+    void RunChain(int32_t frame, uint32_t image)
+    {
+        VkCommandBuffer commandBuffer = Device().BeginSingleTimeCommands();
+
+        BeginPass(commandBuffer, MainPass, image);
+        squareMaterial->Bind(frame, static_cast<int32_t>(image), commandBuffer,
+                             VK_PIPELINE_BIND_POINT_GRAPHICS);
+        vkCmdPushConstants(commandBuffer, squareMaterial->pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                           sizeof(kSquare), kSquare);
+        vkCmdDraw(commandBuffer, 6, 1, 0, 0);
+        vkCmdEndRenderPass(commandBuffer);
+
+        // The main pass leaves its targets for the copy pass; the chain samples them.
+        VkImageMemoryBarrier barriers[2]{};
+        const uint32_t targets[2] = {MainColorAttachment, SecondColorAttachment};
+        for (int i = 0; i < 2; ++i)
+        {
+            barriers[i].sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+            barriers[i].srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+            barriers[i].dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+            barriers[i].oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+            barriers[i].newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+            barriers[i].srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+            barriers[i].dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+            barriers[i].image = SwapChain().GetAttachmentImage(targets[i], image);
+            barriers[i].subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        }
+        vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 2, barriers);
+
+        for (uint32_t passId : renderer->postProcessChain)
+        {
+            ZeMaterial& material = *materials.at(passId);
+            const float k = ZetorvinTest::SpreadFactor(passId, kDownsampleSpread, kUpsampleSpread);
+            const float push[4] = {k * (1.0f / Settings().renderExtent.width) * 0.5f,
+                                   k * (1.0f / Settings().renderExtent.height) * 0.5f, 0.0f, 0.0f};
+            BeginPass(commandBuffer, passId, image);
+            material.Bind(frame, static_cast<int32_t>(image), commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS);
+            vkCmdPushConstants(commandBuffer, material.pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                               sizeof(push), push);
+            vkCmdDraw(commandBuffer, 6, 1, 0, 0);
+            vkCmdEndRenderPass(commandBuffer);
+            FullBarrier(commandBuffer);
+        }
+
+        VkImageMemoryBarrier toCopy{};
+        toCopy.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        toCopy.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        toCopy.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
+        toCopy.oldLayout = SwapChainHandOverLayout;
+        toCopy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+        toCopy.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toCopy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toCopy.image = result->image;
+        toCopy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
+                             VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toCopy);
+        Device().EndSingleTimeCommands(commandBuffer, GraphicsQueueKind);
+    }
+
+    std::unique_ptr<ZeRenderer> renderer;
+    UniformSet bloomBuffers;
+    std::map<uint32_t, std::unique_ptr<ZeMaterial>> materials;
+    std::unique_ptr<ZeMaterial> squareMaterial;
+    std::unique_ptr<TestImage> result;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+};
+
+TEST_F(BloomChain, EveryPostProcessMaterialBuildsAgainstItsRenderPass)
+{
+    materials = ZetorvinTest::MakePostProcessMaterials(Device(), *renderer, bloomBuffers);
+    ASSERT_EQ(materials.size(), 8u);
+    const uint32_t copies = SwapChain().GetImageCount();
+    for (const auto& row : ZetorvinTest::PostProcessRows())
+    {
+        SCOPED_TRACE(row.name);
+        const ZeMaterial& material = *materials.at(row.passId);
+        EXPECT_EQ(material.renderPass, renderer->GetRenderPassHandle(row.passId));
+        EXPECT_NE(material.pipeline->pipeline, VK_NULL_HANDLE);
+        EXPECT_EQ(material.pipeline->shaderModules.size(), 2u);
+        EXPECT_EQ(material.vertexInputKind, 4u);
+        ASSERT_EQ(material.bindings.size(), row.attachments.size() + 1);
+        // The attachments are re-pointed per frame, the bloom uniforms are not.
+        EXPECT_EQ(material.dynamicBindings.size(), row.attachments.size());
+        EXPECT_EQ(material.descriptorWriters.size(), 2u);
+        for (size_t b = 0; b < row.attachments.size(); ++b)
+            EXPECT_EQ(material.bindings[b]->infos.size(), copies);
+        EXPECT_FALSE(material.bindings.back()->dynamic);
+        EXPECT_EQ(material.bindings.back()->descriptorType,
+                  static_cast<uint32_t>(VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER));
+    }
+    // One description per attachment, shared by every material that binds it.
+    EXPECT_EQ(materials.at(PostProcessPass)->bindings[1], materials.at(BloomDownQuarterPass)->bindings[0]);
+    EXPECT_EQ(materials.at(BloomDownHalfPass)->bindings[1], materials.at(BloomUpHalfPass)->bindings[1]);
+}
+
+TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
+{
+    materials = ZetorvinTest::MakePostProcessMaterials(Device(), *renderer, bloomBuffers);
+    MakeSquareMaterial();
+    MakeResultTarget();
+    // The last copy, so that every material has to re-point its attachments on the first bind.
+    const uint32_t image = SwapChain().GetImageCount() - 1;
+
+    const VkExtent2D extent = SwapChain().swapChainExtent;
+    auto texel = [&](const std::vector<uint8_t>& texels, int x, int y)
+    { return static_cast<int>(texels[(static_cast<size_t>(y) * extent.width + x) * 4 + 1]); };
+    const int centreX = static_cast<int>(extent.width / 2);
+    const int centreY = static_cast<int>(extent.height / 2);
+    const int right = static_cast<int>((kSquare[0] + kSquare[2]) * extent.width);
+    const int bottom = static_cast<int>((kSquare[1] + kSquare[3]) * extent.height);
+
+    RunChain(0, image);
+    const std::vector<uint8_t> glowing = result->ReadBack();
+    EXPECT_GE(texel(glowing, centreX, centreY), 250);
+    // Just outside the square's right and bottom edges the glow starts bright and fades out.
+    const int distances[] = {2, 6, 12, 24, 48};
+    int previousRight = 256, previousBelow = 256;
+    for (int d : distances)
+    {
+        const int besideRight = texel(glowing, right + d, centreY);
+        const int below = texel(glowing, centreX, bottom + d);
+        EXPECT_LT(besideRight, previousRight) << "right of the square at " << d;
+        EXPECT_LT(below, previousBelow) << "below the square at " << d;
+        previousRight = besideRight;
+        previousBelow = below;
+    }
+    EXPECT_GE(texel(glowing, right + 2, centreY), 60);
+    EXPECT_GE(texel(glowing, centreX, bottom + 2), 60);
+    EXPECT_LE(texel(glowing, 2, 2), 2);
+    EXPECT_LE(texel(glowing, extent.width - 3, centreY), 2);
+
+    // Without bloom intensity the same chain leaves the black around the square black.
+    SetIntensity(0.0f);
+    RunChain(1, image);
+    const std::vector<uint8_t> plain = result->ReadBack();
+    EXPECT_GE(texel(plain, centreX, centreY), 250);
+    EXPECT_LE(texel(plain, right + 6, centreY), 2);
+    EXPECT_LE(texel(plain, centreX, bottom + 6), 2);
+}
