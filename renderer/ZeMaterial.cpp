@@ -3,6 +3,7 @@
 #include "DescriptorPlan.hpp"
 #include "PipelineExpansion.hpp"
 #include "ZeDevice.hpp"
+#include "ZeRenderer.hpp"
 
 #include <stdexcept>
 #include <string>
@@ -126,6 +127,12 @@ void ZeMaterial::CreatePipeline()
     config.renderPass = renderPass;
     config.pipelineLayout = pipelineLayout;
     pipeline = ZePipeline::Create(device, shaders, config);
+}
+
+void ZeMaterial::Bind(const FrameInfo& frameInfo, VkCommandBuffer commandBuffer,
+                      VkPipelineBindPoint bindPoint)
+{
+    Bind(frameInfo.frameIndex, frameInfo.imageIndex, commandBuffer, bindPoint);
 }
 
 void ZeMaterial::Bind(int32_t frameIndex, int32_t imageIndex, VkCommandBuffer commandBuffer,

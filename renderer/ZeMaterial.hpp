@@ -19,6 +19,7 @@ namespace Zetorvin
 {
 
 class ZeDevice;
+struct FrameInfo;
 
 // Everything one draw needs besides its geometry: a pipeline and its layout, and one descriptor
 // set per frame index from a pool of its own. Dynamic (attachment) bindings are re-pointed at the
@@ -38,8 +39,10 @@ public:
     ZeMaterial(const ZeMaterial&) = delete;
     ZeMaterial& operator=(const ZeMaterial&) = delete;
 
-    // Records the pipeline and frame `frameIndex`'s set into a command buffer in the recording
-    // state, re-pointing the dynamic bindings at copy `imageIndex` when the frame index changed.
+    // Records the pipeline and the frame index's set into a command buffer in the recording
+    // state; on the first bind of a frame index the dynamic bindings are re-pointed at the copy
+    // of the frame's swap-chain image.
+    void Bind(const FrameInfo& frameInfo, VkCommandBuffer commandBuffer, VkPipelineBindPoint bindPoint);
     void Bind(int32_t frameIndex, int32_t imageIndex, VkCommandBuffer commandBuffer,
               VkPipelineBindPoint bindPoint);
 

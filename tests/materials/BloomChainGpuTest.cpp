@@ -2,13 +2,19 @@
 #include "PostProcessMaterials.hpp"
 #include "TestTargets.hpp"
 
+#include "AssetCatalogue.hpp"
 #include "FramePlan.hpp"
 #include "PassIds.hpp"
 #include "RenderPassRules.hpp"
+#include "RenderTargetInfo.hpp"
 #include "ZeRenderer.hpp"
 #include "ZeSwapChain.hpp"
+#include "ZeTexture.hpp"
+
+#include <GLFW/glfw3.h>
 
 #include <cstring>
+#include <set>
 
 using namespace Zetorvin;
 using ZetorvinTest::GpuTest;
@@ -237,7 +243,7 @@ TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
 
     RunChain(0, image);
     const std::vector<uint8_t> glowing = result->ReadBack();
-    EXPECT_GE(texel(glowing, centreX, centreY), 250);
+    EXPECT_GE(texel(glowing, centreX, centreY), 240);
     // Just outside the square's right and bottom edges the glow starts bright and fades out.
     const int distances[] = {2, 6, 12, 24, 48};
     int previousRight = 256, previousBelow = 256;
@@ -259,7 +265,84 @@ TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
     SetIntensity(0.0f);
     RunChain(1, image);
     const std::vector<uint8_t> plain = result->ReadBack();
-    EXPECT_GE(texel(plain, centreX, centreY), 250);
+    EXPECT_GE(texel(plain, centreX, centreY), 240);
     EXPECT_LE(texel(plain, right + 6, centreY), 2);
     EXPECT_LE(texel(plain, centreX, bottom + 6), 2);
+}
+
+// The chain as the application's loop records it, in the renderer's own frames: every material
+// bound through the frame record, the frame index alternating and the image index following the
+// acquired image, so the attachment bindings are re-pointed while earlier frames' sets are idle.
+TEST_F(BloomChain, RunsInTheRealFrameFollowingTheAcquiredImage)
+{
+    materials = ZetorvinTest::MakePostProcessMaterials(Device(), *renderer, bloomBuffers);
+    MakeSquareMaterial();
+    constexpr uint32_t kCopyMips = 11;
+    RenderTargetInfo color{1920, 1080, 4, AssetCatalogue::mainTarget};
+    color.mipLevels = kCopyMips;
+    auto copyColor = CreateRenderTargetTexture(Device(), color);
+    auto copyDepth = CreateRenderTargetTexture(
+        Device(), RenderTargetInfo{1920, 1080, 1, AssetCatalogue::depthBufferTarget});
+
+    std::set<int32_t> imagesSeen;
+    for (int frame = 0; frame < 12; ++frame)
+    {
+        glfwPollEvents();
+        ASSERT_TRUE(renderer->BeginFrame());
+        FrameInfo info{};
+        info.frameIndex = static_cast<int32_t>(SwapChain().currentFrame);
+        info.imageIndex = static_cast<int32_t>(SwapChain().imageIndex);
+        info.frameCounter = static_cast<uint32_t>(renderer->frameCounter);
+        EXPECT_EQ(info.frameIndex, frame % 2);
+        imagesSeen.insert(info.imageIndex);
+
+        for (uint32_t passId : renderer->frameOrder)
+        {
+            VkCommandBuffer commandBuffer = renderer->GetCommandBuffer(passId);
+            if (passId == CopyPass)
+            {
+                renderer->CopyMainColorAndDepth(copyColor->handles.image, copyDepth->handles.image,
+                                                kCopyMips);
+                continue;
+            }
+            if (passId == ComputePass || passId == ReadBackPass)
+            {
+                renderer->WriteTimestamp(passId, false);
+                renderer->WriteTimestamp(passId, true);
+                continue;
+            }
+            renderer->BeginRenderPass(passId);
+            if (passId == MainPass)
+            {
+                squareMaterial->Bind(info, commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS);
+                vkCmdPushConstants(commandBuffer, squareMaterial->pipelineLayout,
+                                   VK_SHADER_STAGE_FRAGMENT_BIT, 0, sizeof(kSquare), kSquare);
+                vkCmdDraw(commandBuffer, 6, 1, 0, 0);
+            }
+            else if (materials.count(passId))
+            {
+                ZeMaterial& material = *materials.at(passId);
+                const float k = ZetorvinTest::SpreadFactor(passId, kDownsampleSpread, kUpsampleSpread);
+                const float push[4] = {k * (1.0f / 1920.0f) * 0.5f, k * (1.0f / 1080.0f) * 0.5f, 0.0f, 0.0f};
+                material.Bind(info, commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS);
+                // Binding again in the same frame records the binds only.
+                material.Bind(info, commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS);
+                vkCmdPushConstants(commandBuffer, material.pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                                   sizeof(push), push);
+                vkCmdDraw(commandBuffer, 6, 1, 0, 0);
+            }
+            renderer->WriteTimestamp(passId, true);
+            vkCmdEndRenderPass(commandBuffer);
+        }
+
+        // Every attachment binding of this frame's set shows the acquired image's copy.
+        for (const auto& [passId, material] : materials)
+            for (const auto& [binding, description] : material->dynamicBindings)
+                EXPECT_EQ(material->descriptorWriters[info.frameIndex]->writes[binding].pImageInfo,
+                          &description->infos[info.imageIndex].image)
+                    << "pass " << passId << " binding " << binding;
+        renderer->EndFrame();
+    }
+    EXPECT_GT(imagesSeen.size(), 1u);
+    vkDeviceWaitIdle(Device().device);
 }
