@@ -59,6 +59,8 @@ void ZetorvinApp::RecordFrame()
 void ZetorvinApp::Run()
 {
     BindPassMaterials();
+    // A press and release that arrive within one frame's events still count as a press.
+    glfwSetInputMode(windowSettings.window, GLFW_STICKY_KEYS, GLFW_TRUE);
     while (!glfwWindowShouldClose(windowSettings.window))
     {
         glfwPollEvents();

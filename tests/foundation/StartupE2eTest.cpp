@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,9 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
 
 DemoRun Drive(const std::string& environment, const std::string& name, const std::string& screenshot = "")
 {
-    const fs::path out = fs::temp_directory_path() / ("zetorvin-e2e-" + name);
+    // Per process: other checkouts on the machine may run the same test at the same time.
+    const fs::path out =
+        fs::temp_directory_path() / ("zetorvin-e2e-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(out);
     const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + ZT_RUN_DIR +
                                 " " + out.string() + " 1 " + screenshot;
@@ -73,7 +76,8 @@ class StartupE2e : public ZetorvinTest::ValidatedTest
 
 TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 {
-    const std::string screenshot = (fs::temp_directory_path() / "zetorvin-e2e-startup.png").string();
+    const std::string screenshot =
+        (fs::temp_directory_path() / ("zetorvin-e2e-startup-" + std::to_string(getpid()) + ".png")).string();
     fs::remove(screenshot);
     const DemoRun run = Drive("", "startup", screenshot);
     EXPECT_EQ(run.status, 0);
