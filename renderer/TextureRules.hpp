@@ -47,6 +47,10 @@ uint32_t RenderTargetFillTexel(VkFormat format);
 // levels repeats its smallest level, so every view exists and shows a level that exists.
 std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels);
 
+// The texture's sampler: the entry's filter and address mode, linear mip blending, anisotropy
+// at the given maximum, no compare, LOD 0 to the level count, opaque black border.
+VkSamplerCreateInfo MakeSamplerInfo(const TextureInfo& info, uint32_t mipLevels, float maxAnisotropy);
+
 // True when the TGA data holds the header, the id field, the colour map and every pixel (for
 // run-length images: every packet) that the header describes.
 bool TgaDataComplete(std::span<const uint8_t> data);

@@ -298,24 +298,8 @@ ZeTexture::ZeTexture(ZeDevice& device, Builder& builder) : device(device)
                 builder.CreateImageView(level, true);
         }
 
-        VkSamplerCreateInfo samplerInfo{};
-        samplerInfo.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
-        samplerInfo.magFilter = static_cast<VkFilter>(gathered.info.filter);
-        samplerInfo.minFilter = static_cast<VkFilter>(gathered.info.filter);
-        samplerInfo.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
-        const auto addressMode = static_cast<VkSamplerAddressMode>(gathered.info.addressMode);
-        samplerInfo.addressModeU = addressMode;
-        samplerInfo.addressModeV = addressMode;
-        samplerInfo.addressModeW = addressMode;
-        samplerInfo.mipLodBias = 0.0f;
-        samplerInfo.anisotropyEnable = VK_TRUE;
-        samplerInfo.maxAnisotropy = device.properties.limits.maxSamplerAnisotropy;
-        samplerInfo.compareEnable = VK_FALSE;
-        samplerInfo.compareOp = VK_COMPARE_OP_ALWAYS;
-        samplerInfo.minLod = 0.0f;
-        samplerInfo.maxLod = static_cast<float>(gathered.mipLevels);
-        samplerInfo.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
-        samplerInfo.unnormalizedCoordinates = VK_FALSE;
+        const VkSamplerCreateInfo samplerInfo =
+            MakeSamplerInfo(gathered.info, gathered.mipLevels, device.properties.limits.maxSamplerAnisotropy);
         if (vkCreateSampler(device.device, &samplerInfo, nullptr, &builder.handles.sampler) != VK_SUCCESS)
         {
             builder.handles.sampler = VK_NULL_HANDLE;

@@ -1,0 +1,646 @@
+#include "objreader/ObjReader.hpp"
+
+#include "objreader/LineReader.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <map>
+#include <set>
+
+namespace objreader
+{
+
+namespace
+{
+
+constexpr int maxTagValues = 8192;
+
+bool isKeyword(const char* token, char c0)
+{
+    return token[0] == c0 && isBlank(token[1]);
+}
+bool isKeyword(const char* token, char c0, char c1)
+{
+    return token[0] == c0 && token[1] == c1 && isBlank(token[2]);
+}
+bool isKeyword(const char* token, const char* word, std::size_t length)
+{
+    return std::strncmp(token, word, length) == 0 && isBlank(token[length]);
+}
+
+bool hasPrimitives(const shape_t& shape)
+{
+    return !shape.mesh.indices.empty() || !shape.lines.indices.empty() || !shape.points.indices.empty();
+}
+
+void append(std::string* text, const std::string& message)
+{
+    if (text)
+        *text += message;
+}
+
+// One corner "v", "v/t", "v//n" or "v/t/n". False when an index does not resolve.
+bool parseCorner(const char*& token, int vCount, int vnCount, int vtCount, const warning_context& context,
+                 vertex_index_t& corner)
+{
+    vertex_index_t vi;
+    if (!fixIndex(toInt(token), vCount, &vi.v_idx, false, context))
+        return false;
+    token = findIndexEnd(token);
+    if (*token == '/')
+    {
+        ++token;
+        if (*token == '/')
+        {
+            ++token;
+            if (!fixIndex(toInt(token), vnCount, &vi.vn_idx, true, context))
+                return false;
+            token = findIndexEnd(token);
+        }
+        else
+        {
+            if (!fixIndex(toInt(token), vtCount, &vi.vt_idx, true, context))
+                return false;
+            token = findIndexEnd(token);
+            if (*token == '/')
+            {
+                ++token;
+                if (!fixIndex(toInt(token), vnCount, &vi.vn_idx, true, context))
+                    return false;
+                token = findIndexEnd(token);
+            }
+        }
+    }
+    corner = vi;
+    return true;
+}
+
+// The state of one load of a stream.
+class ObjLoad
+{
+public:
+    ObjLoad(std::string* warn, std::string* err, MaterialReader* materialReader, std::vector<shape_t>& shapes,
+            std::vector<material_t>& materials)
+        : warn(warn), err(err), materialReader(materialReader), shapes(shapes), materials(materials)
+    {
+    }
+
+    bool Run(std::istream& in, attrib_t& attrib)
+    {
+        LineReader lines(in);
+        char* line = nullptr;
+        std::size_t length = 0;
+        while (lines.Next(line, length))
+        {
+            ++lineNumber;
+            if (length == 0)
+                continue;
+            const char* token = line;
+            skipBlanks(token);
+            if (*token == '\0' || *token == '#')
+                continue;
+            if (!ParseRecord(token))
+                return false;
+        }
+        Finish(attrib);
+        return true;
+    }
+
+private:
+    int PositionCount() const { return static_cast<int>(positions.size() / 3); }
+    int NormalCount() const { return static_cast<int>(normals.size() / 3); }
+    int TexcoordCount() const { return static_cast<int>(texcoords.size() / 4); }
+    warning_context Context() const { return warning_context{warn, lineNumber}; }
+    std::string LineText() const { return toString(lineNumber); }
+
+    bool ParseRecord(const char* token)
+    {
+        switch (token[0])
+        {
+        case 'v':
+            return ParseVertexRecord(token);
+        case 'f':
+            if (isBlank(token[1]))
+                return ParseFace(token + 2);
+            break;
+        case 'l':
+            if (isBlank(token[1]))
+                return ParsePolyline(token + 2, false);
+            break;
+        case 'p':
+            if (isBlank(token[1]))
+                return ParsePolyline(token + 2, true);
+            break;
+        case 'u':
+            if (std::strncmp(token, "usemtl", 6) == 0)
+                UseMaterial(token + 6);
+            break;
+        case 'm':
+            if (isKeyword(token, "mtllib", 6) && materialReader)
+                LoadMaterialLibraries(token + 7);
+            break;
+        case 'g':
+            if (isBlank(token[1]))
+                NewGroup(token);
+            break;
+        case 'o':
+            if (isBlank(token[1]))
+                NewObject(token + 2);
+            break;
+        case 't':
+            if (isBlank(token[1]))
+                ParseTag(token + 2);
+            break;
+        case 's':
+            if (isBlank(token[1]))
+                ParseSmoothingGroup(token + 2);
+            break;
+        default:
+            break;
+        }
+        return true;
+    }
+
+    bool ParseVertexRecord(const char* token)
+    {
+        if (isKeyword(token, 'v'))
+        {
+            token += 2;
+            float x, y, z, r, g, b, a;
+            parseVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token);
+            positions.insert(positions.end(), {x, y, z});
+            weights.push_back(r);
+            colors.insert(colors.end(), {r, g, b, a});
+        }
+        else if (isKeyword(token, 'v', 'c'))
+        {
+            token += 3;
+            ReadNumbers(colors, token, {0.0, 0.0, 0.0, 1.0});
+        }
+        else if (isKeyword(token, 'v', 'n'))
+        {
+            token += 3;
+            ReadNumbers(normals, token, {0.0, 0.0, 0.0});
+        }
+        else if (isKeyword(token, 'v', 't'))
+        {
+            token += 3;
+            const float u = parseReal(token);
+            const float v = parseReal(token);
+            texcoords.insert(texcoords.end(), {u, v, 0.0f, 0.0f});
+        }
+        else if (isKeyword(token, "vt0", 3))
+        {
+            token += 4;
+            ReadNumbers(texcoords0, token, {0.0, 0.0, 0.0, 1.0});
+        }
+        else if (isKeyword(token, "vt1", 3))
+        {
+            token += 4;
+            ReadNumbers(texcoords1, token, {0.0, 0.0, 0.0, 1.0});
+        }
+        else if (isKeyword(token, 'v', 'w'))
+        {
+            return ParseSkinWeight(token + 3);
+        }
+        return true;
+    }
+
+    template <std::size_t N>
+    static void ReadNumbers(std::vector<float>& list, const char*& token, const double (&defaults)[N])
+    {
+        for (const double d : defaults)
+            list.push_back(parseReal(token, d));
+    }
+
+    bool ParseSkinWeight(const char* token)
+    {
+        skin_weight_t record;
+        record.vertex_id = parseInt(token);
+        skipBlanksAndCR(token);
+        while (*token != '\0')
+        {
+            const float joint = parseReal(token, -1.0);
+            // Joints beyond the 32-bit range (the parser never yields NaN) fail like negative ones
+            // instead of being truncated into garbage.
+            if (joint < 0.0f || joint >= 2147483648.0f)
+            {
+                append(err, "Failed parse `vw' line. joint_id is negative. line " + LineText() + ".)\n");
+                return false;
+            }
+            const float weight = parseReal(token, 0.0);
+            record.weightValues.push_back(joint_and_weight_t{static_cast<int>(joint), weight});
+            skipBlanksAndCR(token);
+        }
+        skinWeights.push_back(std::move(record));
+        return true;
+    }
+
+    // Reads the corners behind "f", "l" or "p" into 'out'; false (message in err) on a bad index.
+    bool ParseCorners(const char* token, char record, std::vector<vertex_index_t>& out)
+    {
+        const int vCount = PositionCount();
+        const int vnCount = NormalCount();
+        const int vtCount = TexcoordCount();
+        const warning_context context = Context();
+        skipBlanks(token);
+        while (*token != '\0')
+        {
+            const char* before = token;
+            vertex_index_t corner;
+            if (!parseCorner(token, vCount, vnCount, vtCount, context, corner))
+            {
+                if (record == 'f')
+                    append(err,
+                           "Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative "
+                           "vertex index). Line " +
+                               LineText() + ").\n");
+                else
+                    append(err, std::string("Failed to parse `") + record +
+                                    "' line (e.g. a zero value for vertex index. Line " + LineText() +
+                                    ").\n");
+                return false;
+            }
+            out.push_back(corner);
+            if (token == before) // cannot happen for a resolved corner; never loop on the spot
+                ++token;
+            skipBlanksAndCR(token);
+        }
+        return true;
+    }
+
+    bool ParseFace(const char* token)
+    {
+        const std::size_t first = pendingCorners.size();
+        if (!ParseCorners(token, 'f', pendingCorners))
+            return false;
+        for (std::size_t k = first; k < pendingCorners.size(); ++k)
+        {
+            const vertex_index_t& c = pendingCorners[k];
+            greatestV = std::max(greatestV, c.v_idx);
+            greatestVt = std::max(greatestVt, c.vt_idx);
+            greatestVn = std::max(greatestVn, c.vn_idx);
+        }
+        pendingFaces.push_back(PendingFace{currentSmoothingGroup, pendingCorners.size() - first});
+        return true;
+    }
+
+    bool ParsePolyline(const char* token, bool points)
+    {
+        std::vector<vertex_index_t> corners;
+        if (!ParseCorners(token, points ? 'p' : 'l', corners))
+            return false;
+        (points ? pending.pointsGroup : pending.lineGroup).push_back(std::move(corners));
+        return true;
+    }
+
+    void UseMaterial(const char* token)
+    {
+        const std::string name = parseString(token);
+        int id = -1;
+        const auto found = materialMap.find(name);
+        if (found != materialMap.end())
+            id = found->second;
+        else
+            append(warn, "material [ '" + name + "' ] not found in .mtl\n");
+        if (id == currentMaterial)
+            return;
+        // The pending primitives go into the current shape under the previous material; the
+        // shape itself stays open. Polylines and points are cleared too, so that each reaches
+        // the shape once rather than at every later flush.
+        Flush();
+        ClearPending();
+        currentMaterial = id;
+    }
+
+    void LoadMaterialLibraries(const char* token)
+    {
+        std::vector<std::string> names;
+        SplitString(token, ' ', '\\', names);
+        if (names.empty())
+        {
+            append(warn,
+                   "Looks like empty filename for mtllib. Use default material (line " + LineText() + ".)\n");
+            return;
+        }
+        bool present = false;
+        for (const std::string& name : names)
+        {
+            if (loadedMaterialFiles.count(name) != 0)
+            {
+                present = true;
+                continue;
+            }
+            std::string readerWarn;
+            std::string readerErr;
+            const bool ok = (*materialReader)(name, &materials, &materialMap, &readerWarn, &readerErr);
+            if (!readerWarn.empty())
+                append(warn, readerWarn);
+            if (!readerErr.empty())
+                append(err, readerErr);
+            if (ok)
+            {
+                loadedMaterialFiles.insert(name);
+                present = true;
+                break;
+            }
+        }
+        if (!present)
+            append(warn, "Failed to load material file(s). Use default material.\n");
+    }
+
+    // Closes the current shape (it joins the list when it holds anything) and opens a new one.
+    void CloseShape()
+    {
+        Flush();
+        if (hasPrimitives(currentShape))
+            shapes.push_back(std::move(currentShape));
+        currentShape = shape_t{};
+        ClearPending();
+    }
+
+    void NewGroup(const char* token)
+    {
+        CloseShape();
+        std::vector<std::string> words;
+        while (*token != '\0')
+        {
+            words.push_back(parseString(token));
+            skipBlanksAndCR(token);
+        }
+        currentName.clear();
+        if (words.size() < 2)
+        {
+            append(warn, "Empty group name. line: " + LineText() + "\n");
+            return;
+        }
+        currentName = words[1];
+        for (std::size_t k = 2; k < words.size(); ++k)
+            currentName += " " + words[k];
+    }
+
+    void NewObject(const char* token)
+    {
+        CloseShape();
+        currentName = token;
+    }
+
+    void ParseTag(const char* token)
+    {
+        tag_t tag;
+        tag.name = parseString(token);
+        tag_sizes sizes = parseTagTriple(token);
+        sizes.num_ints = std::clamp(sizes.num_ints, 0, maxTagValues);
+        sizes.num_reals = std::clamp(sizes.num_reals, 0, maxTagValues);
+        sizes.num_strings = std::clamp(sizes.num_strings, 0, maxTagValues);
+        tag.intValues.reserve(static_cast<std::size_t>(sizes.num_ints));
+        for (int k = 0; k < sizes.num_ints; ++k)
+            tag.intValues.push_back(parseInt(token));
+        tag.floatValues.reserve(static_cast<std::size_t>(sizes.num_reals));
+        for (int k = 0; k < sizes.num_reals; ++k)
+            tag.floatValues.push_back(parseReal(token, 0.0));
+        tag.stringValues.reserve(static_cast<std::size_t>(sizes.num_strings));
+        for (int k = 0; k < sizes.num_strings; ++k)
+            tag.stringValues.push_back(parseString(token));
+        tags.push_back(std::move(tag));
+    }
+
+    void ParseSmoothingGroup(const char* token)
+    {
+        skipBlanks(token);
+        if (*token == '\0')
+            return;
+        if (std::strncmp(token, "off", 3) == 0)
+        {
+            currentSmoothingGroup = 0;
+            return;
+        }
+        const int value = parseInt(token);
+        currentSmoothingGroup = value < 0 ? 0u : static_cast<std::uint32_t>(value);
+    }
+
+    // Exports the pending primitives into the current shape; false when nothing was pending.
+    bool Flush()
+    {
+        if (pendingFaces.empty() && pending.IsEmpty())
+            return false;
+        currentShape.name = currentName;
+        std::size_t offset = 0;
+        for (const PendingFace& face : pendingFaces)
+        {
+            detail::triangulateFace(currentShape.mesh, pendingCorners.data() + offset, face.count,
+                                    face.smoothingGroup, currentMaterial, positions, warn, scratch);
+            offset += face.count;
+        }
+        if (!pendingFaces.empty())
+            currentShape.mesh.tags = tags;
+        detail::exportLinesAndPoints(currentShape, pending);
+        return true;
+    }
+
+    void ClearPending()
+    {
+        pendingFaces.clear();
+        pendingCorners.clear();
+        pending.Clear();
+    }
+
+    void Finish(attrib_t& attrib)
+    {
+        const std::string n = LineText();
+        if (greatestV >= PositionCount())
+            append(warn, "Vertex indices out of bounds (line " + n + ".)\n\n");
+        if (greatestVn >= NormalCount())
+            append(warn, "Vertex normal indices out of bounds (line " + n + ".)\n\n");
+        if (greatestVt >= TexcoordCount())
+            append(warn, "Vertex texcoord indices out of bounds (line " + n + ".)\n\n");
+
+        // A shape whose polylines or points an earlier material change exported still counts.
+        if (Flush() || hasPrimitives(currentShape))
+            shapes.push_back(std::move(currentShape));
+        ClearPending();
+
+        attrib.vertices = std::move(positions);
+        attrib.vertex_weights = std::move(weights);
+        attrib.normals = std::move(normals);
+        attrib.texcoords = std::move(texcoords);
+        attrib.texcoord_ws.clear();
+        attrib.colors = std::move(colors);
+        attrib.texcoords0 = std::move(texcoords0);
+        attrib.texcoords1 = std::move(texcoords1);
+        attrib.skin_weights = std::move(skinWeights);
+    }
+
+    struct PendingFace
+    {
+        std::uint32_t smoothingGroup;
+        std::size_t count;
+    };
+
+    std::string* warn;
+    std::string* err;
+    MaterialReader* materialReader;
+    std::vector<shape_t>& shapes;
+    std::vector<material_t>& materials;
+
+    std::vector<float> positions, weights, normals, texcoords, colors, texcoords0, texcoords1;
+    std::vector<skin_weight_t> skinWeights;
+
+    // Pending faces are kept flat (all corners in one list) so that a face costs no allocation.
+    std::vector<PendingFace> pendingFaces;
+    std::vector<vertex_index_t> pendingCorners;
+    PrimGroup pending; // polylines and point sets
+    std::vector<vertex_index_t> scratch;
+    shape_t currentShape;
+
+    std::vector<tag_t> tags;
+    std::string currentName;
+    int currentMaterial = -1;
+    std::uint32_t currentSmoothingGroup = 0;
+    std::map<std::string, int> materialMap;
+    std::set<std::string> loadedMaterialFiles;
+    int greatestV = -1;
+    int greatestVn = -1;
+    int greatestVt = -1;
+    std::uint64_t lineNumber = 0;
+};
+
+} // namespace
+
+bool fixIndex(int idx, int n, int* ret, bool allow_zero, const warning_context& context)
+{
+    if (idx > 0)
+    {
+        *ret = idx - 1;
+        return true;
+    }
+    if (idx == 0)
+    {
+        if (context.warn)
+            *context.warn +=
+                "A zero value index found (will have a value of -1 for normal and tex indices. Line " +
+                toString(context.line_number) + ").\n";
+        *ret = -1;
+        return allow_zero;
+    }
+    // Relative: -1 names the last record read so far. Both operands fit, so this cannot overflow.
+    const std::int64_t resolved = std::int64_t{n} + idx;
+    *ret = static_cast<int>(resolved);
+    return resolved >= 0;
+}
+
+int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
+                         const char*& token, double default_x, double default_y, double default_z)
+{
+    *x = parseReal(token, default_x);
+    *y = parseReal(token, default_y);
+    *z = parseReal(token, default_z);
+    double extra[4] = {};
+    int found = 0;
+    while (found < 4)
+    {
+        skipBlanks(token);
+        const char* end = findTokenEnd(token);
+        if (!tryParseDouble(token, end, &extra[found]))
+            break;
+        token = end;
+        ++found;
+    }
+    *r = *g = *b = *a = 1.0f;
+    if (found == 1)
+    {
+        *r = static_cast<float>(extra[0]);
+        return 4;
+    }
+    if (found == 4)
+    {
+        *r = static_cast<float>(extra[0]);
+        *g = static_cast<float>(extra[1]);
+        *b = static_cast<float>(extra[2]);
+        *a = static_cast<float>(extra[3]);
+        return 7;
+    }
+    return 3;
+}
+
+tag_sizes parseTagTriple(const char*& token)
+{
+    tag_sizes sizes;
+    skipBlanks(token);
+    sizes.num_ints = toInt(token);
+    token = findIndexEnd(token);
+    if (*token == '/')
+    {
+        ++token;
+        skipBlanks(token);
+        sizes.num_reals = toInt(token);
+        token = findIndexEnd(token);
+        if (*token == '/')
+        {
+            ++token;
+            sizes.num_strings = parseInt(token);
+        }
+    }
+    return sizes;
+}
+
+bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<material_t>* materials,
+             std::string* warn, std::string* err, std::istream* inStream, MaterialReader* readMatFn)
+{
+    if (!attrib || !shapes || !materials || !inStream)
+        return false;
+    try
+    {
+        ObjLoad load(warn, err, readMatFn, *shapes, *materials);
+        return load.Run(*inStream, *attrib);
+    }
+    catch (const std::exception& e)
+    {
+        // The reader never throws; running out of memory on a huge file is reported instead.
+        append(err, std::string("Failed to read the OBJ stream: ") + e.what() + "\n");
+        return false;
+    }
+}
+
+bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<material_t>* materials,
+             std::string* warn, std::string* err, const char* filename, const char* mtl_basedir)
+{
+    if (attrib)
+    {
+        attrib->vertices.clear();
+        attrib->normals.clear();
+        attrib->texcoords.clear();
+        attrib->colors.clear();
+        attrib->texcoords0.clear();
+        attrib->texcoords1.clear();
+    }
+    if (shapes)
+        shapes->clear();
+    if (!attrib || !shapes || !materials)
+        return false;
+
+    const std::string name = filename ? filename : "";
+    std::ifstream file;
+    if (filename)
+        file.open(name, std::ios::binary);
+    if (!file.is_open())
+    {
+        if (err)
+            *err = "Cannot open file [" + name + "]\n";
+        return false;
+    }
+
+    // Material files are looked up in the base folder. A folder that already ends in a separator
+    // ('/' or '\') is used as it is, so "Resources/Models/" names real files on every system;
+    // otherwise '/' is added.
+    std::string baseDir = mtl_basedir ? mtl_basedir : "";
+    if (!baseDir.empty() && baseDir.back() != '/' && baseDir.back() != '\\')
+        baseDir += '/';
+
+    MaterialFileReader materialReader(baseDir);
+    return LoadObj(attrib, shapes, materials, warn, err, &file, &materialReader);
+}
+
+} // namespace objreader

@@ -1,0 +1,48 @@
+#pragma once
+
+// The OBJ reader: model files (with the engine's "vc", "vt0" and "vt1" records, four-component
+// "vt" and colours on "v") into vertex data, shapes and materials. It never throws: each load
+// returns a bool and appends its messages to the optional (null-able) warning and error texts.
+
+#include "objreader/MaterialFileReader.hpp"
+#include "objreader/MaterialReader.hpp"
+#include "objreader/MaterialTypes.hpp"
+#include "objreader/MtlReader.hpp"
+#include "objreader/ObjTypes.hpp"
+#include "objreader/ShapeAssembly.hpp"
+#include "objreader/TokenParsing.hpp"
+
+#include <istream>
+#include <string>
+#include <vector>
+
+namespace objreader
+{
+
+// File form. Empties the attribute lists and the shape list, then reads the file; materials are
+// appended to. mtl_basedir names the folder (or ';'-separated folders) of the material files; a
+// separator is added unless it already ends in '/' or '\\'. A file that cannot be opened
+// replaces err with "Cannot open file [<name>]\n".
+bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<material_t>* materials,
+             std::string* warn, std::string* err, const char* filename, const char* mtl_basedir = nullptr);
+
+// Stream form. Appends to the shape and material lists; the attribute set is written only when the
+// whole stream was read. Without a material reader "mtllib" records are ignored.
+bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<material_t>* materials,
+             std::string* warn, std::string* err, std::istream* inStream,
+             MaterialReader* readMatFn = nullptr);
+
+// Turns an index as written (1-based, or negative relative to the count read so far) into a
+// 0-based one. Zero warns and yields -1; it succeeds only when allow_zero is set.
+bool fixIndex(int idx, int n, int* ret, bool allow_zero, const warning_context& context);
+
+// Reads "v" operands: x y z, then up to four numbers (a weight, or a colour with alpha). Returns
+// 3, 4 or 7.
+int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
+                         const char*& token, double default_x = 0.0, double default_y = 0.0,
+                         double default_z = 0.0);
+
+// Reads the "ints/reals/strings" counts of a "t" record; counts not written are 0.
+tag_sizes parseTagTriple(const char*& token);
+
+} // namespace objreader

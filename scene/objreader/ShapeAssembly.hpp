@@ -1,0 +1,36 @@
+#pragma once
+
+// Turns the pending primitives of a group into the index lists of a shape: triangles pass through,
+// quadrilaterals split on their shorter diagonal, larger polygons are ear-clipped in the plane of
+// two coordinate axes chosen from the face's orientation.
+
+#include "objreader/ObjTypes.hpp"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+namespace objreader
+{
+
+// Appends the group's primitives to the shape (whose lists accumulate over calls) and sets its
+// name. False, with the shape unchanged, when the group is empty. Faces are triangulated whatever
+// the flag says. v holds the positions read so far, three floats each; warn may be null.
+bool exportGroupsToShape(shape_t* shape, const PrimGroup& prim_group, const std::vector<tag_t>& tags,
+                         int material_id, const std::string& name, bool triangulate,
+                         const std::vector<float>& v, std::string* warn);
+
+namespace detail
+{
+
+// Triangulates one face into the mesh. scratch is working memory reused across faces.
+void triangulateFace(mesh_t& mesh, const vertex_index_t* corners, std::size_t count,
+                     std::uint32_t smoothing_group_id, int material_id, const std::vector<float>& v,
+                     std::string* warn, std::vector<vertex_index_t>& scratch);
+
+// Appends the polylines and point sets of the group.
+void exportLinesAndPoints(shape_t& shape, const PrimGroup& prim_group);
+
+} // namespace detail
+
+} // namespace objreader

@@ -1,0 +1,488 @@
+#include "ObjTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+using namespace objreader;
+using ObjTest::LoadText;
+using ObjTest::MemoryMaterialReader;
+using ObjTest::PositionIndices;
+
+namespace
+{
+using Floats = std::vector<float>;
+}
+
+TEST(ObjRecords, VertexWithWeightOrColour)
+{
+    struct Case
+    {
+        const char* line;
+        Floats position, weight, colour;
+    };
+    const Case cases[] = {
+        {"v 1 2 3", {1, 2, 3}, {1}, {1, 1, 1, 1}},
+        {"v 1 2 3 0.5", {1, 2, 3}, {0.5f}, {0.5f, 1, 1, 1}},
+        {"v 1 2 3 0.1 0.2", {1, 2, 3}, {1}, {1, 1, 1, 1}},
+        {"v 1 2 3 0.1 0.2 0.3", {1, 2, 3}, {1}, {1, 1, 1, 1}},
+        {"v 1 2 3 0.1 0.2 0.3 0.4", {1, 2, 3}, {0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"v 1 2 3 0.1 0.2 0.3 0.4 9 9", {1, 2, 3}, {0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}},
+        {"v 1 2 3 x 0.2 0.3 0.4", {1, 2, 3}, {1}, {1, 1, 1, 1}},
+        {"v 1 2", {1, 2, 0}, {1}, {1, 1, 1, 1}},
+        {"v", {}, {}, {}}, // no blank behind the keyword: not a vertex record
+        {"v\t-1.5e1\t.5 +2", {-15, 0.5f, 2}, {1}, {1, 1, 1, 1}},
+    };
+    for (const Case& c : cases)
+    {
+        const auto r = LoadText(std::string(c.line) + "\n");
+        ASSERT_TRUE(r.ok) << c.line;
+        EXPECT_EQ(r.attrib.vertices, c.position) << c.line;
+        EXPECT_EQ(r.attrib.vertex_weights, c.weight) << c.line;
+        EXPECT_EQ(r.attrib.colors, c.colour) << c.line;
+    }
+}
+
+TEST(ObjRecords, TexcoordNormalAndColourRecords)
+{
+    const auto r = LoadText("v 0 0 0\n"
+                            "vt 0.25 0.75 0.5\n"
+                            "vt\n" // not a record
+                            "vt 1\n"
+                            "vt0 1 2\n"
+                            "vt1 1 2 3 4 5\n"
+                            "vn 0 1\n"
+                            "vc 0.5\n"
+                            "v 1 1 1\n"
+                            "vc\t0.1 0.2 0.3 0.4\n"
+                            "vp 1 2 3\n");
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.attrib.texcoords, (Floats{0.25f, 0.75f, 0, 0, 1, 0, 0, 0}));
+    EXPECT_EQ(r.attrib.texcoords0, (Floats{1, 2, 0, 1}));
+    EXPECT_EQ(r.attrib.texcoords1, (Floats{1, 2, 3, 4}));
+    EXPECT_EQ(r.attrib.normals, (Floats{0, 1, 0}));
+    // Colours in line order: v, vc, v, vc.
+    EXPECT_EQ(r.attrib.colors, (Floats{1, 1, 1, 1, 0.5f, 0, 0, 1, 1, 1, 1, 1, 0.1f, 0.2f, 0.3f, 0.4f}));
+    EXPECT_TRUE(r.attrib.texcoord_ws.empty());
+    EXPECT_TRUE(r.shapes.empty());
+    EXPECT_TRUE(r.warn.empty());
+}
+
+TEST(ObjRecords, SkinWeights)
+{
+    struct Case
+    {
+        const char* line;
+        bool ok;
+        int vertex;
+        std::vector<std::pair<int, float>> pairs;
+    };
+    const Case cases[] = {
+        {"vw 3 0 0.5 1 0.5", true, 3, {{0, 0.5f}, {1, 0.5f}}},
+        {"vw 3 1", true, 3, {{1, 0.0f}}},
+        {"vw 3", true, 3, {}},
+        {"vw 3 ", true, 3, {}},
+        {"vw 3 2.9 1", true, 3, {{2, 1.0f}}},
+        {"vw 3 -1 0.5", false, 0, {}},
+        {"vw 3 x 0.5", false, 0, {}},
+        {"vw 3 1e20 0.5", false, 0, {}}, // a joint beyond 32 bits is refused, not truncated
+    };
+    for (const Case& c : cases)
+    {
+        const auto r = LoadText(std::string("v 0 0 0\n") + c.line + "\n");
+        EXPECT_EQ(r.ok, c.ok) << c.line;
+        if (!c.ok)
+        {
+            EXPECT_EQ(r.err, "Failed parse `vw' line. joint_id is negative. line 2.)\n") << c.line;
+            EXPECT_TRUE(r.attrib.vertices.empty());
+            continue;
+        }
+        ASSERT_EQ(r.attrib.skin_weights.size(), 1u) << c.line;
+        const auto& w = r.attrib.skin_weights[0];
+        EXPECT_EQ(w.vertex_id, c.vertex);
+        ASSERT_EQ(w.weightValues.size(), c.pairs.size()) << c.line;
+        for (std::size_t k = 0; k < c.pairs.size(); ++k)
+        {
+            EXPECT_EQ(w.weightValues[k].joint_id, c.pairs[k].first) << c.line;
+            EXPECT_EQ(w.weightValues[k].weight, c.pairs[k].second) << c.line;
+        }
+    }
+}
+
+TEST(ObjIndices, RelativeAndAbsoluteCorners)
+{
+    const auto r = LoadText("v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 0 1\nvt 0 0\nvt 1 1\nvn 0 0 1\n"
+                            "f -1/-1 -2/-2 -3/-1\n"
+                            "f 1//1 2//-1 3//1\n"
+                            "f 1/2/1 2/1/1 3/2/1\n"
+                            "f 1 2 3\n");
+    ASSERT_TRUE(r.ok) << r.err;
+    ASSERT_EQ(r.shapes.size(), 1u);
+    const auto& idx = r.shapes[0].mesh.indices;
+    ASSERT_EQ(idx.size(), 12u);
+    const int expected[12][3] = {// v, vt, vn
+                                 {3, 1, -1}, {2, 0, -1}, {1, 1, -1}, {0, -1, 0},  {1, -1, 0},  {2, -1, 0},
+                                 {0, 1, 0},  {1, 0, 0},  {2, 1, 0},  {0, -1, -1}, {1, -1, -1}, {2, -1, -1}};
+    for (int k = 0; k < 12; ++k)
+    {
+        EXPECT_EQ(idx[k].vertex_index, expected[k][0]) << k;
+        EXPECT_EQ(idx[k].texcoord_index, expected[k][1]) << k;
+        EXPECT_EQ(idx[k].normal_index, expected[k][2]) << k;
+    }
+    EXPECT_EQ(r.shapes[0].mesh.num_face_vertices, (std::vector<std::uint32_t>{3, 3, 3, 3}));
+    EXPECT_EQ(r.shapes[0].mesh.material_ids, (std::vector<int>{-1, -1, -1, -1}));
+    EXPECT_TRUE(r.warn.empty()) << r.warn;
+}
+
+TEST(ObjIndices, FailuresAndWarnings)
+{
+    const std::string fFail =
+        "Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative "
+        "vertex index). Line ";
+    const std::string zero =
+        "A zero value index found (will have a value of -1 for normal and tex indices. Line ";
+    struct Case
+    {
+        std::string body; // behind three positions
+        bool ok;
+        std::string warn;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"f -5 1 2\n", false, "", fFail + "4).\n"},
+        {"f 0 1 2\n", false, zero + "4).\n", fFail + "4).\n"},
+        {"f 1/0 2/0 3/0\n", true, zero + "4).\n" + zero + "4).\n" + zero + "4).\n", ""},
+        {"l 1 0\n", false, zero + "4).\n",
+         "Failed to parse `l' line (e.g. a zero value for vertex index. Line 4).\n"},
+        {"p -9\n", false, "", "Failed to parse `p' line (e.g. a zero value for vertex index. Line 4).\n"},
+        {"f 1 2 7\n# end\n\n", true, "Vertex indices out of bounds (line 6.)\n\n", ""},
+        {"vn 0 0 1\nf 1//2 2//1 3//1\n", true, "Vertex normal indices out of bounds (line 5.)\n\n", ""},
+        {"f 1/2 2/1 3/1\n", true, "Vertex texcoord indices out of bounds (line 4.)\n\n", ""},
+        {"f 1/-1 2/1 3/1\n", false, "", fFail + "4).\n"}, // a relative texcoord with no "vt" read
+        {"l 1 9\np 12\n", true, "", ""},                  // only faces are bounds-checked
+    };
+    for (const Case& c : cases)
+    {
+        const auto r = LoadText("v 0 0 0\nv 1 0 0\nv 0 1 0\n" + c.body);
+        EXPECT_EQ(r.ok, c.ok) << c.body;
+        EXPECT_EQ(r.warn, c.warn) << c.body;
+        EXPECT_EQ(r.err, c.err) << c.body;
+        if (!c.ok)
+        {
+            EXPECT_TRUE(r.attrib.vertices.empty()) << "the attribute set is written only on success";
+            EXPECT_TRUE(r.attrib.colors.empty());
+            EXPECT_TRUE(r.shapes.empty());
+        }
+    }
+    const auto zeroTex = LoadText("v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1/0 2/0 3/0\n");
+    for (const auto& index : zeroTex.shapes.at(0).mesh.indices)
+        EXPECT_EQ(index.texcoord_index, -1);
+}
+
+TEST(ObjIndices, FailedLoadKeepsEarlierShapesAndUntouchedLists)
+{
+    std::istringstream in("v 0 0 0\nv 1 0 0\nv 0 1 0\ng a\nf 1 2 3\ng b\nf 1 2 3\nf 0 1 2\nf 1 2 3\n");
+    attrib_t attrib;
+    attrib.vertex_weights = {42.0f};
+    std::vector<shape_t> shapes;
+    std::vector<material_t> materials;
+    std::string warn, err;
+    EXPECT_FALSE(LoadObj(&attrib, &shapes, &materials, &warn, &err, &in));
+    ASSERT_EQ(shapes.size(), 1u);
+    EXPECT_EQ(shapes[0].name, "a");
+    EXPECT_EQ(attrib.vertex_weights, Floats{42.0f});
+    EXPECT_TRUE(attrib.vertices.empty());
+    EXPECT_EQ(err.substr(err.size() - 4), "8).\n"); // the failing line's message is the last text
+}
+
+TEST(ObjIndices, AbsentTextsDropMessagesOnly)
+{
+    std::istringstream in("v 0 0 0\nf 0 1 1\n");
+    attrib_t attrib;
+    std::vector<shape_t> shapes;
+    std::vector<material_t> materials;
+    EXPECT_FALSE(LoadObj(&attrib, &shapes, &materials, nullptr, nullptr, &in));
+    std::istringstream ok("v 0 0 0\nf 1 2 3\ng\nusemtl x\nmtllib\n");
+    MemoryMaterialReader reader({});
+    EXPECT_TRUE(LoadObj(&attrib, &shapes, &materials, nullptr, nullptr, &ok, &reader));
+    EXPECT_EQ(shapes.size(), 1u);
+}
+
+TEST(ObjGroups, NamesOfGroupsAndObjects)
+{
+    struct Case
+    {
+        std::string line;
+        std::string name;
+        std::string warn;
+    };
+    const Case cases[] = {
+        {"g a", "a", ""},
+        {"g a  b", "a b", ""},
+        {"g\ta\t\tb c ", "a b c", ""},
+        {"g ", "", "Empty group name. line: 2\n"},
+        {"o  My Object ", " My Object ", ""},
+        {"o x\ty", "x\ty", ""},
+    };
+    for (const Case& c : cases)
+    {
+        const auto r = LoadText("v 0 0 0\n" + c.line + "\nf 1 1 1\n");
+        ASSERT_TRUE(r.ok) << c.line;
+        ASSERT_EQ(r.shapes.size(), 1u) << c.line;
+        EXPECT_EQ(r.shapes[0].name, c.name) << c.line;
+        EXPECT_EQ(r.warn, c.warn) << c.line;
+    }
+    // "g" without a blank behind it is no record at all: the earlier name stays.
+    const auto bare = LoadText("g first\nv 0 0 0\ng\nf 1 1 1\n");
+    ASSERT_EQ(bare.shapes.size(), 1u);
+    EXPECT_EQ(bare.shapes[0].name, "first");
+    EXPECT_TRUE(bare.warn.empty());
+}
+
+TEST(ObjGroups, ShapesCloseAtGroupsAndObjects)
+{
+    const auto r = LoadText("v 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                            "f 1 2 3\n"
+                            "g lines\nl 1 2 3\n"
+                            "g empty\n"
+                            "o points\np 1 2\np 3\n"
+                            "g tri\nf 1 2 3\nf 3 2 1\n");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.shapes.size(), 4u);
+    EXPECT_EQ(r.shapes[0].name, "");
+    EXPECT_EQ(PositionIndices(r.shapes[0]), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(r.shapes[1].name, "lines");
+    EXPECT_EQ(r.shapes[1].lines.num_line_vertices, std::vector<int>{3});
+    EXPECT_TRUE(r.shapes[1].mesh.indices.empty());
+    EXPECT_EQ(r.shapes[2].name, "points");
+    EXPECT_EQ(r.shapes[2].points.indices.size(), 3u);
+    EXPECT_EQ(r.shapes[3].name, "tri");
+    EXPECT_EQ(PositionIndices(r.shapes[3]), (std::vector<int>{0, 1, 2, 2, 1, 0}));
+}
+
+TEST(ObjGroups, PolylineCornersAndEmptyRecords)
+{
+    const auto r = LoadText("v 0 0 0\nv 1 0 0\nl  1 2\nl 1/1 2/2\nl \nf \n");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(r.shapes[0].lines.num_line_vertices, (std::vector<int>{2, 2, 0}));
+    EXPECT_EQ(r.shapes[0].lines.indices[2].texcoord_index, 0);
+    // The corner-less face is pending like any other and then dropped by the assembly.
+    EXPECT_EQ(r.warn, "Degenerated face found\n.");
+}
+
+TEST(ObjGroups, FlushSeesOnlyPositionsReadSoFar)
+{
+    // The quad's positions arrive only after the flush of "g": it is dropped, the triangle kept.
+    const auto r = LoadText("f 1 2 3 4\nf 1 2 3\ng next\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(PositionIndices(r.shapes[0]), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(r.warn, "Face with invalid vertex index found.\n");
+}
+
+TEST(ObjMaterials, MaterialChangesWithinOneShape)
+{
+    MemoryMaterialReader reader(ObjTest::Files{{"m.mtl", "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n"}});
+    const auto r = LoadText("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                            "usemtl red\nf 1 2 3\n"
+                            "usemtl red\nf 1 2 3\n"
+                            "usemtlblue\nf 1 2 3\n"
+                            "usemtl green\nf 1 2 3\n",
+                            &reader);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.materials.size(), 2u);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(r.shapes[0].mesh.material_ids, (std::vector<int>{0, 0, 1, -1}));
+    EXPECT_EQ(r.warn, "material [ 'green' ] not found in .mtl\n");
+}
+
+TEST(ObjMaterials, PolylinesReachTheShapeOnceAcrossMaterialChanges)
+{
+    MemoryMaterialReader reader(ObjTest::Files{{"m.mtl", "newmtl a\nnewmtl b\n"}});
+    const auto r = LoadText("mtllib m.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\n"
+                            "l 1 2\nusemtl a\nf 1 2 3\nusemtl b\nf 1 2 3\np 3\nusemtl a\n",
+                            &reader);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(r.shapes[0].lines.num_line_vertices, std::vector<int>{2});
+    EXPECT_EQ(r.shapes[0].points.indices.size(), 1u);
+    EXPECT_EQ(r.shapes[0].mesh.material_ids, (std::vector<int>{0, 1}));
+}
+
+TEST(ObjMaterials, LibrariesAreTriedInOrderAndReadOnce)
+{
+    const std::string mtl = "newmtl m\n";
+    const std::string failed = "Failed to load material file(s). Use default material.\n";
+    struct Case
+    {
+        std::string lines;
+        std::map<std::string, std::string> files;
+        std::vector<std::string> requested;
+        std::string warn;
+        std::size_t materials;
+    };
+    const Case cases[] = {
+        {"mtllib a.mtl b.mtl\n", {{"a.mtl", mtl}, {"b.mtl", mtl}}, {"a.mtl"}, "", 1},
+        {"mtllib a.mtl b.mtl\n", {{"b.mtl", mtl}}, {"a.mtl", "b.mtl"}, "missing a.mtl\n", 1},
+        {"mtllib a.mtl b.mtl\n", {}, {"a.mtl", "b.mtl"}, "missing a.mtl\nmissing b.mtl\n" + failed, 0},
+        {"mtllib   \n", {}, {}, "Looks like empty filename for mtllib. Use default material (line 1.)\n", 0},
+        {"mtllib a\\ b.mtl\n", {{"a b.mtl", mtl}}, {"a b.mtl"}, "", 1},
+        {"mtllib a.mtl\nmtllib a.mtl\n", {{"a.mtl", mtl}}, {"a.mtl"}, "", 1},
+        {"mtllib\ta.mtl\n", {{"a.mtl", mtl}}, {"a.mtl"}, "", 1},
+        {"mtllib \ta.mtl b\t\n", {{"\ta.mtl", mtl}}, {"\ta.mtl"}, "", 1}, // tabs belong to the names
+    };
+    for (const Case& c : cases)
+    {
+        MemoryMaterialReader reader(c.files);
+        const auto r = LoadText(c.lines, &reader);
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(reader.requested, c.requested) << c.lines;
+        EXPECT_EQ(r.warn, c.warn) << c.lines;
+        EXPECT_EQ(r.materials.size(), c.materials) << c.lines;
+    }
+    // Without a material reader "mtllib" is ignored.
+    const auto none = LoadText("mtllib a.mtl\n");
+    EXPECT_TRUE(none.warn.empty());
+}
+
+TEST(ObjRecords, SmoothingGroups)
+{
+    struct Case
+    {
+        const char* line;
+        std::uint32_t id;
+    };
+    const Case cases[] = {{"s off", 0}, {"s offset", 0}, {"s -3", 0}, {"s 2", 2},
+                          {"s  ", 5},   {"s of", 0},     {"s 7x", 7}};
+    for (const Case& c : cases)
+    {
+        const auto r = LoadText(std::string("v 0 0 0\ns 5\n") + c.line + "\nf 1 1 1\n");
+        ASSERT_EQ(r.shapes.size(), 1u);
+        EXPECT_EQ(r.shapes[0].mesh.smoothing_group_ids, std::vector<std::uint32_t>{c.id}) << c.line;
+    }
+}
+
+TEST(ObjRecords, Tags)
+{
+    const auto r = LoadText("v 0 0 0\nt crease 2/1/0 4 5 0.8\nt big 9000\nt neg -4/-1/-2 1\n"
+                            "t names 0/0/2 first second\nt short 3/2/1 7\nf 1 1 1\n");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    const auto& tags = r.shapes[0].mesh.tags;
+    ASSERT_EQ(tags.size(), 5u);
+    EXPECT_EQ(tags[0].name, "crease");
+    EXPECT_EQ(tags[0].intValues, (std::vector<int>{4, 5}));
+    EXPECT_EQ(tags[0].floatValues, Floats{0.8f});
+    EXPECT_TRUE(tags[0].stringValues.empty());
+    EXPECT_EQ(tags[1].intValues.size(), 8192u);
+    EXPECT_TRUE(tags[2].intValues.empty() && tags[2].floatValues.empty() && tags[2].stringValues.empty());
+    EXPECT_EQ(tags[3].stringValues, (std::vector<std::string>{"first", "second"}));
+    EXPECT_EQ(tags[4].intValues, (std::vector<int>{7, 0, 0}));
+    EXPECT_EQ(tags[4].floatValues, (Floats{0, 0}));
+    EXPECT_EQ(tags[4].stringValues, std::vector<std::string>{""});
+}
+
+TEST(ObjRecords, LayoutAndLineEndingsDoNotMatter)
+{
+    const std::string body = "# comment\n\n  v 0 0 0\n\tv 1 0 0\nv 0 1 0 \nvp 1\nunknown stuff\n f 1 2 3\n";
+    std::string crlf, cr;
+    for (char c : body)
+    {
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        cr += c == '\n' ? '\r' : c;
+    }
+    const auto lf = LoadText(body);
+    for (const std::string& text : {crlf, cr})
+    {
+        const auto other = LoadText(text);
+        ASSERT_TRUE(other.ok);
+        EXPECT_EQ(other.attrib.vertices, lf.attrib.vertices);
+        ASSERT_EQ(other.shapes.size(), 1u);
+        EXPECT_EQ(PositionIndices(other.shapes[0]), PositionIndices(lf.shapes[0]));
+    }
+    EXPECT_EQ(lf.attrib.vertices.size(), 9u);
+    // The line counter counts every line, so messages carry the same number in all three.
+    const auto counted = LoadText("\r\n\r\n\rg \n");
+    EXPECT_EQ(counted.warn, "Empty group name. line: 4\n");
+}
+
+TEST(ObjFile, CannotOpenReplacesTheErrorText)
+{
+    attrib_t attrib;
+    attrib.vertices = {1, 2, 3};
+    attrib.colors = {1, 1, 1, 1};
+    std::vector<shape_t> shapes(2);
+    std::vector<material_t> materials(1);
+    std::string warn = "w", err = "earlier";
+    EXPECT_FALSE(LoadObj(&attrib, &shapes, &materials, &warn, &err, "no/such/file.obj", "Resources/Models/"));
+    EXPECT_EQ(err, "Cannot open file [no/such/file.obj]\n");
+    EXPECT_EQ(warn, "w");
+    EXPECT_TRUE(attrib.vertices.empty());
+    EXPECT_TRUE(attrib.colors.empty());
+    EXPECT_TRUE(shapes.empty());
+    EXPECT_EQ(materials.size(), 1u);
+}
+
+namespace
+{
+
+// A scratch folder with an OBJ and its MTL, removed afterwards.
+class ObjFolder : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() /
+               ("zt_objreader_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root / "Models");
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+    void Write(const std::filesystem::path& path, const std::string& text)
+    {
+        std::ofstream out(root / path, std::ios::binary);
+        out << text;
+    }
+
+    std::filesystem::path root;
+};
+
+} // namespace
+
+TEST_F(ObjFolder, BaseFolderWithOrWithoutSeparator)
+{
+    Write("Models/cube.obj", "mtllib cube.mtl\nv 0 0 0\nusemtl shiny\nf 1 1 1\n");
+    Write("Models/cube.mtl", "newmtl shiny\nNs 50\n");
+    const std::string obj = (root / "Models/cube.obj").string();
+    for (const std::string& folder : {(root / "Models").string() + "/", (root / "Models").string()})
+    {
+        attrib_t attrib;
+        std::vector<shape_t> shapes;
+        std::vector<material_t> materials;
+        std::string warn, err;
+        ASSERT_TRUE(LoadObj(&attrib, &shapes, &materials, &warn, &err, obj.c_str(), folder.c_str())) << err;
+        EXPECT_EQ(warn, "") << folder;
+        ASSERT_EQ(materials.size(), 1u) << folder;
+        EXPECT_EQ(materials[0].shininess, 50.0f);
+        ASSERT_EQ(shapes.size(), 1u);
+        EXPECT_EQ(shapes[0].mesh.material_ids, std::vector<int>{0});
+    }
+}
+
+TEST_F(ObjFolder, MissingLibraryWarnsWithTheSearchList)
+{
+    Write("Models/a.obj", "mtllib none.mtl\nv 0 0 0\n");
+    const std::string obj = (root / "Models/a.obj").string();
+    const std::string folder = (root / "Models").string() + "/";
+    attrib_t attrib;
+    std::vector<shape_t> shapes;
+    std::vector<material_t> materials;
+    std::string warn, err;
+    ASSERT_TRUE(LoadObj(&attrib, &shapes, &materials, &warn, &err, obj.c_str(), folder.c_str()));
+    EXPECT_EQ(warn, "Material file [ none.mtl ] not found in a path : " + folder +
+                        "\nFailed to load material file(s). Use default material.\n");
+    EXPECT_TRUE(err.empty());
+}

@@ -1,0 +1,188 @@
+#include "ObjTestSupport.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+using namespace objreader;
+using ObjTest::LoadText;
+using ObjTest::MemoryMaterialReader;
+
+namespace
+{
+
+// Every index a successful load hands out either names a record or was warned about.
+void ExpectConsistent(const ObjTest::Loaded& r)
+{
+    for (const shape_t& shape : r.shapes)
+    {
+        EXPECT_EQ(shape.mesh.indices.size(), 3 * shape.mesh.num_face_vertices.size());
+        EXPECT_EQ(shape.mesh.material_ids.size(), shape.mesh.num_face_vertices.size());
+        EXPECT_EQ(shape.mesh.smoothing_group_ids.size(), shape.mesh.num_face_vertices.size());
+    }
+    EXPECT_EQ(r.attrib.vertices.size() % 3, 0u);
+    EXPECT_EQ(r.attrib.colors.size() % 4, 0u);
+    EXPECT_EQ(r.attrib.vertex_weights.size() * 3, r.attrib.vertices.size());
+}
+
+} // namespace
+
+TEST(ObjRobustness, BadTextNeverCrashes)
+{
+    const std::string nul(1, '\0');
+    struct Case
+    {
+        std::string name;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"only blanks", " \t \t"},
+        {"no line ending", "v 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3"},
+        {"CR only", "v 1 2 3\rv 4 5 6\rv 7 8 9\rf 1 2 3\r"},
+        {"NUL bytes",
+         "v 1 2" + nul + " 3\n" + nul + "f 1 2 3\nv " + nul + "\ng " + nul + "x\no " + nul + "\n"},
+        {"huge numbers", "v 1e999999999 -1e400 99999999999999999999999999\nvt 1e-99999 .\nvn -- ++ ..\n"},
+        {"absurd exponents", "v 1e2147483647 1e-2147483648 0e99999999999\nv 1.5e+2147483648 1e 1e+\n"},
+        {"huge indices", "v 0 0 0\nf 2147483647 99999999999 1\nf -2147483648 1 1\n"},
+        {"out of range quad", "v 0 0 0\nf 1 2 3 4\nf 1 1 1 99999999\n"},
+        {"out of range polygon", "v 0 0 0\nf 1 2 3 4 5 6 7\nf 1/1/1 -1 99 2147483647 7\n"},
+        {"huge tag counts", "t a 99999999999/-99999999999/2147483647\nt b 8192/8192/8192 1 2\n"},
+        {"only separators", "f ////\nl / /\np //\nf 1/\nv /\n"},
+        {"usemtl without library", "usemtl\nusemtl \nusemtl a b\n"},
+        {"keywords at line end", "v\nvt\nvn\nvc\nvt0\nvw\nf\nl\np\ng\no\ns\nt\nmtllib\nusemtl"},
+        {"vw without pairs", "vw\nvw \nvw 1 2 3 4 5 6 7"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        MemoryMaterialReader reader({});
+        const auto r = LoadText(c.text, &reader);
+        if (r.ok)
+            ExpectConsistent(r);
+    }
+}
+
+TEST(ObjRobustness, InfiniteAndZeroValuesStayWhatTheySay)
+{
+    const auto r = LoadText("v 1e999 -1e999 0e999\n");
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.attrib.vertices.size(), 3u);
+    EXPECT_TRUE(std::isinf(r.attrib.vertices[0]) && r.attrib.vertices[0] > 0);
+    EXPECT_TRUE(std::isinf(r.attrib.vertices[1]) && r.attrib.vertices[1] < 0);
+    EXPECT_EQ(r.attrib.vertices[2], 0.0f); // not NaN
+}
+
+TEST(ObjRobustness, FaceOfTenThousandCorners)
+{
+    std::string text;
+    const int n = 10000;
+    for (int k = 0; k < n; ++k)
+    {
+        const double angle = 2.0 * 3.14159265358979323846 * k / n;
+        text += "v " + std::to_string(std::cos(angle)) + " " + std::to_string(std::sin(angle)) + " 0\n";
+    }
+    text += "f";
+    for (int k = 1; k <= n; ++k)
+        text += " " + std::to_string(k);
+    text += "\nf";
+    for (int k = 1; k <= n; ++k)
+        text += " " + std::to_string(k % 2 ? k : n + 1 - k); // a badly self-intersecting one
+    const auto r = LoadText(text);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_GE(r.shapes[0].mesh.num_face_vertices.size(), static_cast<std::size_t>(n - 2));
+    EXPECT_LE(r.shapes[0].mesh.num_face_vertices.size(), static_cast<std::size_t>(2 * (n - 2)));
+    ExpectConsistent(r);
+}
+
+TEST(ObjRobustness, LongLineWithoutEnding)
+{
+    // One 8 MB line of blanks and a token at the end, without a line feed.
+    std::string text(8 << 20, ' ');
+    text = "v" + text + "5";
+    const auto r = LoadText(text);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.attrib.vertices, (std::vector<float>{5, 0, 0}));
+}
+
+namespace
+{
+
+class ObjSelfReference : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        root = std::filesystem::temp_directory_path() /
+               (std::string("zt_objself_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(root);
+    }
+    void TearDown() override { std::filesystem::remove_all(root); }
+
+    std::filesystem::path root;
+};
+
+} // namespace
+
+TEST_F(ObjSelfReference, LibraryThatNamesTheModelOrNothing)
+{
+    const std::filesystem::path obj = root / "self.obj";
+    {
+        std::ofstream out(obj, std::ios::binary);
+        out << "mtllib self.obj\nmtllib self.obj missing.mtl\nmtllib .\nv 0 0 0\nf 1 1 1\n";
+    }
+    attrib_t attrib;
+    std::vector<shape_t> shapes;
+    std::vector<material_t> materials;
+    std::string warn, err;
+    const std::string folder = root.string() + "/";
+    ASSERT_TRUE(LoadObj(&attrib, &shapes, &materials, &warn, &err, obj.string().c_str(), folder.c_str()))
+        << err;
+    // The model read as a material file is one nameless material full of unknown keys, read once;
+    // a name already read does not stop the line, so the missing one behind it is still tried.
+    ASSERT_EQ(materials.size(), 1u);
+    EXPECT_EQ(materials[0].unknown_parameters.at("v"), "0 0 0");
+    EXPECT_EQ(warn, "Material file [ missing.mtl ] not found in a path : " + folder +
+                        "\nMaterial file [ . ] not found in a path : " + folder +
+                        "\nFailed to load material file(s). Use default material.\n");
+    EXPECT_EQ(shapes.size(), 1u);
+}
+
+TEST(ObjRealData, SpotTheCow)
+{
+    const std::filesystem::path folder =
+        std::filesystem::path(ZT_SOURCE_DIR) / ".." / "shared" / "data" / "obj";
+    const std::filesystem::path file = folder / "spot.obj";
+    if (!std::filesystem::exists(file))
+        GTEST_SKIP() << "no real-world data at " << folder;
+    attrib_t attrib;
+    std::vector<shape_t> shapes;
+    std::vector<material_t> materials;
+    std::string warn, err;
+    ASSERT_TRUE(LoadObj(&attrib, &shapes, &materials, &warn, &err, file.string().c_str(), nullptr)) << err;
+    EXPECT_TRUE(err.empty()) << err;
+    EXPECT_TRUE(warn.empty()) << warn;
+    EXPECT_EQ(attrib.vertices.size(), 2930u * 3);
+    EXPECT_EQ(attrib.colors.size(), 2930u * 4);
+    EXPECT_EQ(attrib.texcoords.size(), 3225u * 4);
+    std::size_t triangles = 0;
+    for (const shape_t& shape : shapes)
+    {
+        triangles += shape.mesh.num_face_vertices.size();
+        for (const index_t& index : shape.mesh.indices)
+        {
+            EXPECT_GE(index.vertex_index, 0);
+            EXPECT_LT(index.vertex_index, 2930);
+            EXPECT_GE(index.texcoord_index, 0);
+            EXPECT_LT(index.texcoord_index, 3225);
+            EXPECT_EQ(index.normal_index, -1);
+        }
+    }
+    EXPECT_EQ(triangles, 5856u);
+    // Its first position, as the file writes it.
+    EXPECT_FLOAT_EQ(attrib.vertices[0], 0.348799f);
+    EXPECT_FLOAT_EQ(attrib.vertices[2], -0.0832331f);
+}
