@@ -340,3 +340,41 @@ TEST_F(BloomChain, RunsInTheRealFrameFollowingTheAcquiredImage)
     EXPECT_GT(imagesSeen.size(), 1u);
     vkDeviceWaitIdle(Device().device);
 }
+
+// Every material type against the pass the demo uses it with (or one like it), with shaders that
+// read exactly the vertex input its kind describes: the validation layer checks the vertex input,
+// the colour attachment count and the depth and stencil state against the real render passes.
+TEST_F(BloomChain, EveryMaterialTypeBuildsAgainstTheFramesRenderPasses)
+{
+    struct Case
+    {
+        uint32_t passId, blendMode, materialType, cullMode, vertexInputKind;
+        const char* vertexShader;
+        const char* fragmentShader; // none for the depth-only shadow pass
+        uint32_t expectedKind, expectedAttachments;
+    };
+    const Case cases[] = {
+        {ShadowPass, 0, 1, VK_CULL_MODE_BACK_BIT, 0, "MaterialPosition", nullptr, 1, 1},
+        {SortedPass, 2, 0, VK_CULL_MODE_NONE, 0, "MaterialModel", "MaterialSquare", 0, 2},
+        {MainPass, 0, 2, VK_CULL_MODE_NONE, 3, "MaterialParticle", "MaterialSquare", 3, 2},
+        {MainPass, 0, 3, VK_CULL_MODE_BACK_BIT, 0, "MaterialModel", "MaterialSquare", 0, 2},
+        {MainPass, 3, 0, VK_CULL_MODE_BACK_BIT, 0, "MaterialModel", "MaterialSquare", 0, 2},
+        {UIPass, 1, 6, VK_CULL_MODE_BACK_BIT, 0, "PostProcess", "MaterialSpecialization", 4, 1},
+        {VisibilityPass, 0, 7, VK_CULL_MODE_NONE, 3, "MaterialModel", "MaterialSpecialization", 0, 1},
+        {VisibilityPass, 0, 8, VK_CULL_MODE_NONE, 2, "MaterialPositionUv", "MaterialSpecialization", 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "pass " << c.passId << " type " << c.materialType);
+        MaterialCreateInfo info(renderer->GetRenderPassHandle(c.passId), c.blendMode, c.materialType,
+                                VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, c.cullMode);
+        info.vertexInputKind = c.vertexInputKind;
+        info.AddVertexShader(c.vertexShader);
+        if (c.fragmentShader)
+            info.AddFragmentShader(c.fragmentShader);
+        auto material = ZeMaterial::Create(Device(), std::move(info));
+        EXPECT_NE(material->pipeline->pipeline, VK_NULL_HANDLE);
+        EXPECT_EQ(material->vertexInputKind, c.expectedKind);
+        EXPECT_EQ(material->colorAttachmentCount, c.expectedAttachments);
+    }
+}
