@@ -268,6 +268,14 @@ TEST_F(Materials, RefusesWhatItCannotBuildWithClearMessages)
     sampler.bindings[0]->descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
     ExpectRefusal(Device(), std::move(sampler), "ZETORVIN ERROR::Invalid DescriptorInfo");
 
+    // A device whose push-constant limit is below the one range every material declares.
+    const uint32_t limit = Device().properties.limits.maxPushConstantsSize;
+    Device().properties.limits.maxPushConstantsSize = 128;
+    ExpectRefusal(Device(), FullScreen("DownsampleBlur"),
+                  "ZETORVIN ERROR::Failed to create Pipeline Layout: the device allows 128 bytes of push "
+                  "constants, materials push up to 176");
+    Device().properties.limits.maxPushConstantsSize = limit;
+
     MaterialCreateInfo unpaired = FullScreen("MaterialSample");
     auto storage = std::make_shared<BindingInfo>();
     storage->descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
