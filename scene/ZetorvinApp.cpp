@@ -31,16 +31,56 @@ void ZetorvinApp::CreateObjects() {}
 
 void ZetorvinApp::BindPassMaterials() {}
 
+void ZetorvinApp::RecordFrame()
+{
+    // Every pass in submission order. The drawing passes begin and end their render passes
+    // (their attachments are cleared); the passes without one record their timestamps; the copy
+    // pass hands the main targets back to the sorted pass.
+    for (uint32_t pass : renderer.frameOrder)
+    {
+        switch (pass)
+        {
+        case ComputePass:
+        case ReadBackPass:
+            renderer.WriteTimestamp(pass, false);
+            renderer.WriteTimestamp(pass, true);
+            break;
+        case CopyPass:
+            renderer.CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1);
+            break;
+        default:
+            renderer.BeginRenderPass(pass);
+            renderer.WriteTimestamp(pass, true);
+            vkCmdEndRenderPass(renderer.GetCommandBuffer(pass));
+        }
+    }
+}
+
 void ZetorvinApp::Run()
 {
     BindPassMaterials();
+    // A press and release that arrive within one frame's events still count as a press.
+    glfwSetInputMode(windowSettings.window, GLFW_STICKY_KEYS, GLFW_TRUE);
     while (!glfwWindowShouldClose(windowSettings.window))
     {
-        glfwWaitEventsTimeout(1.0 / 60.0);
+        glfwPollEvents();
         if (glfwGetKey(windowSettings.window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
             break;
+        if (!renderer.BeginFrame())
+            continue; // the swap chain was out of date and has been re-created
+        if (renderer.swapChainRecreated)
+        {
+            renderer.swapChainRecreated = false;
+            CreateMaterials();
+            CreateObjects();
+            BindPassMaterials();
+        }
+        RecordFrame();
+        renderer.EndFrame();
     }
     vkDeviceWaitIdle(device.device);
+    // The workers stop before anything a job may use goes.
+    renderer.workers.clear();
 }
 
 } // namespace Zetorvin
