@@ -95,6 +95,26 @@ bool IsPngData(std::span<const uint8_t> data)
     return data.size() >= 8 && std::equal(signature, signature + 8, data.begin());
 }
 
+bool PngChunksComplete(std::span<const uint8_t> data)
+{
+    if (!IsPngData(data))
+        return false;
+    uint64_t at = 8;
+    while (data.size() - at >= 12)
+    {
+        const uint64_t length = uint64_t{data[at]} << 24 | uint64_t{data[at + 1]} << 16 |
+                                uint64_t{data[at + 2]} << 8 | uint64_t{data[at + 3]};
+        const bool end =
+            data[at + 4] == 'I' && data[at + 5] == 'E' && data[at + 6] == 'N' && data[at + 7] == 'D';
+        if (length > data.size() - at - 12)
+            return false;
+        at += 12 + length;
+        if (end)
+            return true;
+    }
+    return false;
+}
+
 bool TgaDataComplete(std::span<const uint8_t> data)
 {
     constexpr size_t headerSize = 18;

@@ -2,7 +2,7 @@
 
 // The texture builder's decisions as plain functions over plain data: what each texture kind
 // makes, the format and mip chain an entry gets, the content of a fresh render target, the
-// single-level views of a mip texture, and whether a TGA file holds all the data its header
+// single-level views of a mip texture, and whether a TGA or PNG file holds all the data it
 // promises (stb_image fills a short TGA with zeros instead of failing).
 
 #include "TextureInfo.hpp"
@@ -57,5 +57,10 @@ bool TgaDataComplete(std::span<const uint8_t> data);
 
 // True when the data starts with the PNG signature.
 bool IsPngData(std::span<const uint8_t> data);
+
+// True when the PNG data is a chain of whole chunks up to and including IEND: every chunk's
+// length, type, data and CRC lie inside the file. (stb_image reserves memory for a chunk's
+// stated length before it reads the chunk, so a few bytes could otherwise ask for 2 GiB.)
+bool PngChunksComplete(std::span<const uint8_t> data);
 
 } // namespace Zetorvin

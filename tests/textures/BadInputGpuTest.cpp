@@ -3,6 +3,7 @@
 
 #include "ZeTexture.hpp"
 
+#include <filesystem>
 #include <functional>
 
 using namespace Zetorvin;
@@ -44,6 +45,7 @@ const std::vector<BadFile>& BadFiles()
 {
     static const std::vector<BadFile> files = {
         {"missing", nullptr, 0, LoadFailure},
+        {"a folder", nullptr, 0, LoadFailure},
         {"empty", [](uint32_t) { return std::vector<uint8_t>{}; }, 0, LoadFailure},
         {"not an image", [](uint32_t) { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'}; }, 0,
          LoadFailure},
@@ -131,6 +133,8 @@ TEST_F(BadTextureInput, EveryBadFileGetsItsMessageAndNoHalfMadeTexture)
         const std::string path = folder.File(std::string(bad.label) + ".img");
         if (bad.bytes)
             WriteBytes(path, bad.bytes(maxDimension));
+        if (std::string(bad.label) == "a folder")
+            std::filesystem::create_directories(path);
         try
         {
             ZeTexture::Builder builder(Device(), TextureInfo{bad.label, bad.kind, 1, 0, 0, 0});

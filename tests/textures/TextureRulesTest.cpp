@@ -168,6 +168,33 @@ TEST(TgaCompleteness, PixelDataMustCoverTheHeadersPromise)
         EXPECT_EQ(TgaDataComplete(c.bytes), c.complete) << c.label;
 }
 
+TEST(PngCompleteness, ChunksMustRunWholeUpToTheEnd)
+{
+    const std::vector<uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [](const char* type, uint32_t length, size_t present)
+    {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                                   static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.resize(bytes.size() + present + 4, 0); // data and CRC
+        return bytes;
+    };
+    const auto header = chunk("IHDR", 13, 13);
+    const auto end = chunk("IEND", 0, 0);
+    EXPECT_TRUE(PngChunksComplete(signature + header + chunk("IDAT", 5, 5) + end));
+    EXPECT_TRUE(PngChunksComplete(signature + header + end + std::vector<uint8_t>{1, 2, 3}))
+        << "trailing bytes";
+    EXPECT_FALSE(PngChunksComplete(signature + header + chunk("IDAT", 5, 5))) << "no IEND";
+    EXPECT_FALSE(PngChunksComplete(signature + header + chunk("IDAT", 0x7FFFFFF0u, 5) + end))
+        << "giant length";
+    EXPECT_FALSE(PngChunksComplete(signature + header + chunk("IDAT", 0xFFFFFFFFu, 5) + end))
+        << "length overflow";
+    auto cut = signature + header + chunk("IDAT", 5, 5) + end;
+    cut.pop_back();
+    EXPECT_FALSE(PngChunksComplete(cut)) << "IEND's CRC cut";
+    EXPECT_FALSE(PngChunksComplete(header + end)) << "no signature";
+}
+
 TEST(TgaCompleteness, PngSignatureIsRecognised)
 {
     EXPECT_TRUE(IsPngData(std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}));
