@@ -1,5 +1,7 @@
 #include "ZetorvinApp.hpp"
 
+#include "ClearedFrame.hpp"
+
 #include <GLFW/glfw3.h>
 
 namespace Zetorvin
@@ -33,27 +35,7 @@ void ZetorvinApp::BindPassMaterials() {}
 
 void ZetorvinApp::RecordFrame()
 {
-    // Every pass in submission order. The drawing passes begin and end their render passes
-    // (their attachments are cleared); the passes without one record their timestamps; the copy
-    // pass hands the main targets back to the sorted pass.
-    for (uint32_t pass : renderer.frameOrder)
-    {
-        switch (pass)
-        {
-        case ComputePass:
-        case ReadBackPass:
-            renderer.WriteTimestamp(pass, false);
-            renderer.WriteTimestamp(pass, true);
-            break;
-        case CopyPass:
-            renderer.CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1);
-            break;
-        default:
-            renderer.BeginRenderPass(pass);
-            renderer.WriteTimestamp(pass, true);
-            vkCmdEndRenderPass(renderer.GetCommandBuffer(pass));
-        }
-    }
+    RecordClearedFrame(renderer);
 }
 
 void ZetorvinApp::Run()

@@ -2,6 +2,7 @@
 // the real render passes (the application rebuilds every material after each swap-chain
 // re-creation), and recording their binds as the frame does, with the attachment bindings
 // re-pointed on the first bind of each frame index.
+#include "BenchStats.hpp"
 #include "PostProcessMaterials.hpp"
 
 #include "WindowSettings.hpp"
@@ -19,18 +20,8 @@
 namespace
 {
 using namespace Zetorvin;
-using Clock = std::chrono::steady_clock;
+using namespace ZetorvinBench;
 
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

@@ -5,6 +5,7 @@
 // Peak memory is the process's peak resident set; on lavapipe device memory is host memory, so
 // it holds the image and its chain as well as the staging buffer.
 #define STB_IMAGE_WRITE_IMPLEMENTATION
+#include "BenchStats.hpp"
 #include <stb_image_write.h>
 
 #include "WindowSettings.hpp"
@@ -24,32 +25,7 @@
 namespace
 {
 using namespace Zetorvin;
-using Clock = std::chrono::steady_clock;
-
-double PeakResidentMiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
-}
-
-double CurrentResidentMiB()
-{
-    FILE* statm = std::fopen("/proc/self/statm", "r");
-    long pages = 0, resident = 0;
-    if (statm)
-    {
-        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2)
-            resident = 0;
-        std::fclose(statm);
-    }
-    return static_cast<double>(resident) * 4096.0 / (1024.0 * 1024.0);
-}
-
-double Milliseconds(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using namespace ZetorvinBench;
 
 struct Timing
 {
