@@ -40,6 +40,18 @@ void ZetorvinApp::RecordFrame()
 
 void ZetorvinApp::Run()
 {
+    // However Run ends, normally or by a failure, the device is idle and the workers are
+    // stopped and joined before Run's locals and the application's members are released.
+    struct Shutdown
+    {
+        ZetorvinApp& app;
+        ~Shutdown()
+        {
+            vkDeviceWaitIdle(app.device.device);
+            app.renderer.workers.clear();
+        }
+    } shutdown{*this};
+
     BindPassMaterials();
     // A press and release that arrive within one frame's events still count as a press.
     glfwSetInputMode(windowSettings.window, GLFW_STICKY_KEYS, GLFW_TRUE);
@@ -60,9 +72,6 @@ void ZetorvinApp::Run()
         RecordFrame();
         renderer.EndFrame();
     }
-    vkDeviceWaitIdle(device.device);
-    // The workers stop before anything a job may use goes.
-    renderer.workers.clear();
 }
 
 } // namespace Zetorvin

@@ -42,14 +42,15 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
     return {big(16), big(20)};
 }
 
-DemoRun Drive(const std::string& environment, const std::string& name, const std::string& screenshot = "")
+DemoRun Drive(const std::string& environment, const std::string& name, const std::string& screenshot = "",
+              const std::string& runDir = ZT_RUN_DIR)
 {
     // Per process: other checkouts on the machine may run the same test at the same time.
     const fs::path out =
         fs::temp_directory_path() / ("zetorvin-e2e-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(out);
-    const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + ZT_RUN_DIR +
-                                " " + out.string() + " 1 " + screenshot;
+    const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + runDir + " " +
+                                out.string() + " 1 " + screenshot;
     EXPECT_EQ(std::system(command.c_str()), 0);
     DemoRun run;
     std::istringstream lines(ReadFile(out / "stdout"));
@@ -139,4 +140,25 @@ TEST_F(StartupE2e, NoDisplayFailsNamingTheWindowingLibrary)
     EXPECT_NE(run.err.find("GLFW"), std::string::npos) << run.err;
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
+// A run folder whose textures folder lacks one of the application's textures.
+TEST_F(StartupE2e, MissingTextureEndsConstructionWithTheLoadersMessage)
+{
+    const fs::path run = fs::temp_directory_path() / ("zetorvin-e2e-runfolder-" + std::to_string(getpid()));
+    fs::remove_all(run);
+    const fs::path built = ZT_RUN_DIR;
+    fs::create_directories(run / "Resources" / "Textures");
+    fs::create_symlink(built / "zetorvin", run / "zetorvin");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources"))
+        if (entry.path().filename() != "Textures")
+            fs::create_directory_symlink(entry.path(), run / "Resources" / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources" / "Textures"))
+        if (entry.path().filename() != "Hologram_BC.tga")
+            fs::create_symlink(entry.path(), run / "Resources" / "Textures" / entry.path().filename());
+
+    const DemoRun result = Drive("", "missing", "", run.string());
+    fs::remove_all(run);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ZETORVIN ERROR::Failed to load Texture File!\n");
 }
