@@ -274,7 +274,8 @@ PipelineConfigInfo ExpandPipelineConfig(PipelineSettings& settings)
 
 void AddSpecializationConstant(PipelineConfigInfo& config)
 {
-    config.specializationEntries.push_back({0, 0, sizeof(uint32_t)});
+    // Exactly one entry, even for a record that is used twice: Vulkan refuses repeated ids.
+    config.specializationEntries = {{0, 0, sizeof(uint32_t)}};
     config.specializationInfo.dataSize = sizeof(uint32_t);
 }
 

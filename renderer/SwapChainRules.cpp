@@ -188,7 +188,7 @@ RenderTargetInfo DescribeAttachment(uint32_t attachmentId, const AttachmentExten
         entry = &AssetCatalogue::postProcessTarget;
         break;
     default:
-        throw std::out_of_range("ZETORVIN ERROR::Unknown Attachment!");
+        throw std::runtime_error("ZETORVIN ERROR::Unknown Attachment!");
     }
     const VkExtent2D extent = AttachmentExtent(attachmentId, extents);
     RenderTargetInfo description;

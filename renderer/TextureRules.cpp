@@ -66,10 +66,53 @@ std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels)
     return {std::min(0u, last), std::min(1u, last), std::min(2u, last), std::min(3u, last)};
 }
 
+VkSamplerCreateInfo MakeSamplerInfo(const TextureInfo& info, uint32_t mipLevels, float maxAnisotropy)
+{
+    VkSamplerCreateInfo samplerInfo{};
+    samplerInfo.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
+    samplerInfo.magFilter = static_cast<VkFilter>(info.filter);
+    samplerInfo.minFilter = static_cast<VkFilter>(info.filter);
+    samplerInfo.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
+    const auto addressMode = static_cast<VkSamplerAddressMode>(info.addressMode);
+    samplerInfo.addressModeU = addressMode;
+    samplerInfo.addressModeV = addressMode;
+    samplerInfo.addressModeW = addressMode;
+    samplerInfo.mipLodBias = 0.0f;
+    samplerInfo.anisotropyEnable = VK_TRUE;
+    samplerInfo.maxAnisotropy = maxAnisotropy;
+    samplerInfo.compareEnable = VK_FALSE;
+    samplerInfo.compareOp = VK_COMPARE_OP_ALWAYS;
+    samplerInfo.minLod = 0.0f;
+    samplerInfo.maxLod = static_cast<float>(mipLevels);
+    samplerInfo.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
+    samplerInfo.unnormalizedCoordinates = VK_FALSE;
+    return samplerInfo;
+}
+
 bool IsPngData(std::span<const uint8_t> data)
 {
     static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     return data.size() >= 8 && std::equal(signature, signature + 8, data.begin());
+}
+
+bool PngChunksComplete(std::span<const uint8_t> data)
+{
+    if (!IsPngData(data))
+        return false;
+    uint64_t at = 8;
+    while (data.size() - at >= 12)
+    {
+        const uint64_t length = uint64_t{data[at]} << 24 | uint64_t{data[at + 1]} << 16 |
+                                uint64_t{data[at + 2]} << 8 | uint64_t{data[at + 3]};
+        const bool end =
+            data[at + 4] == 'I' && data[at + 5] == 'E' && data[at + 6] == 'N' && data[at + 7] == 'D';
+        if (length > data.size() - at - 12)
+            return false;
+        at += 12 + length;
+        if (end)
+            return true;
+    }
+    return false;
 }
 
 bool TgaDataComplete(std::span<const uint8_t> data)

@@ -2,7 +2,7 @@
 
 // The texture builder's decisions as plain functions over plain data: what each texture kind
 // makes, the format and mip chain an entry gets, the content of a fresh render target, the
-// single-level views of a mip texture, and whether a TGA file holds all the data its header
+// single-level views of a mip texture, and whether a TGA or PNG file holds all the data it
 // promises (stb_image fills a short TGA with zeros instead of failing).
 
 #include "TextureInfo.hpp"
@@ -47,11 +47,20 @@ uint32_t RenderTargetFillTexel(VkFormat format);
 // levels repeats its smallest level, so every view exists and shows a level that exists.
 std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels);
 
+// The texture's sampler: the entry's filter and address mode, linear mip blending, anisotropy
+// at the given maximum, no compare, LOD 0 to the level count, opaque black border.
+VkSamplerCreateInfo MakeSamplerInfo(const TextureInfo& info, uint32_t mipLevels, float maxAnisotropy);
+
 // True when the TGA data holds the header, the id field, the colour map and every pixel (for
 // run-length images: every packet) that the header describes.
 bool TgaDataComplete(std::span<const uint8_t> data);
 
 // True when the data starts with the PNG signature.
 bool IsPngData(std::span<const uint8_t> data);
+
+// True when the PNG data is a chain of whole chunks up to and including IEND: every chunk's
+// length, type, data and CRC lie inside the file. (stb_image reserves memory for a chunk's
+// stated length before it reads the chunk, so a few bytes could otherwise ask for 2 GiB.)
+bool PngChunksComplete(std::span<const uint8_t> data);
 
 } // namespace Zetorvin

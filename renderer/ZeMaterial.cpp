@@ -32,8 +32,13 @@ ZeMaterial::ZeMaterial(ZeDevice& device, MaterialCreateInfo createInfo)
       hasPushConstants(createInfo.hasPushConstants), depthTest(createInfo.depthTest),
       colorAttachmentCount(createInfo.colorAttachmentCount)
 {
-    // Lists the material cannot be built from are refused before any Vulkan object exists.
+    // What the material cannot be built from is refused before any Vulkan object exists.
     CheckMaterialShaders(materialType, shaders);
+    if (hasPushConstants && device.properties.limits.maxPushConstantsSize < PushConstantSize)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to create Pipeline Layout: the device allows " +
+                                 std::to_string(device.properties.limits.maxPushConstantsSize) +
+                                 " bytes of push constants, materials push up to " +
+                                 std::to_string(PushConstantSize));
     CreateDescriptors();
     CreatePipelineLayout();
     try

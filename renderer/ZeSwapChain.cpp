@@ -224,7 +224,7 @@ const ZeTexture* ZeSwapChain::Find(uint32_t attachmentId, uint32_t copy) const
     if (found == map->end())
         return nullptr;
     if (copy >= found->second.size())
-        throw std::out_of_range("ZETORVIN ERROR::Attachment copy does not exist!");
+        throw std::runtime_error("ZETORVIN ERROR::Attachment copy does not exist!");
     return found->second[copy].get();
 }
 
@@ -243,7 +243,7 @@ VkImage ZeSwapChain::GetAttachmentImage(uint32_t attachmentId, uint32_t copy) co
 {
     const ZeTexture* texture = IsSceneAttachment(attachmentId) ? Find(attachmentId, copy) : nullptr;
     if (texture == nullptr)
-        throw std::out_of_range("ZETORVIN ERROR::Attachment has no image of its own!");
+        throw std::runtime_error("ZETORVIN ERROR::Attachment has no image of its own!");
     return texture->handles.image;
 }
 

@@ -1,14 +1,13 @@
 #include "ZeTexture.hpp"
 
+#include "ImageDecode.hpp"
 #include "ResourcePaths.hpp"
 #include "TextureRules.hpp"
 #include "ZeDevice.hpp"
 
-#include <stb_image.h>
-
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace Zetorvin
@@ -28,20 +27,24 @@ namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
+    // A folder opens like a file on some systems and then reports a meaningless size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        FailLoad();
     std::ifstream file(path, std::ios::binary);
     if (!file)
         FailLoad();
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || !file)
+        FailLoad();
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
         FailLoad();
     return bytes;
 }
 
-struct StbPixels
-{
-    stbi_uc* data = nullptr;
-    ~StbPixels() { stbi_image_free(data); }
-};
 } // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -89,27 +92,13 @@ void ZeTexture::Builder::Release()
 
 void ZeTexture::Builder::LoadFile(const std::string& path, bool flipVertically)
 {
-    stbi_set_flip_vertically_on_load(flipVertically ? 1 : 0);
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    // stb_image decodes a short TGA into zero-filled texels rather than failing; refuse it here.
-    if (bytes.empty() || (!IsPngData(bytes) && !TgaDataComplete(bytes)))
+    const std::optional<DecodedSize> size = DecodeImageAppend(bytes, flipVertically, pixels);
+    if (!size)
         FailLoad();
-
-    int width = 0, height = 0, channels = 0;
-    StbPixels decoded;
-    decoded.data = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
-                                         &channels, STBI_rgb_alpha);
-    if (!decoded.data || width <= 0 || height <= 0)
-        FailLoad();
-
-    const size_t texels = static_cast<size_t>(width) * static_cast<size_t>(height);
-    const size_t first = pixels.size();
-    pixels.resize(first + texels);
-    std::memcpy(pixels.data() + first, decoded.data, texels * sizeof(uint32_t));
-
-    details.width = static_cast<uint32_t>(width);
-    details.height = static_cast<uint32_t>(height);
-    details.channels = static_cast<uint32_t>(channels);
+    details.width = size->width;
+    details.height = size->height;
+    details.channels = size->channels;
     details.path = path;
 }
 
@@ -298,24 +287,8 @@ ZeTexture::ZeTexture(ZeDevice& device, Builder& builder) : device(device)
                 builder.CreateImageView(level, true);
         }
 
-        VkSamplerCreateInfo samplerInfo{};
-        samplerInfo.sType = VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO;
-        samplerInfo.magFilter = static_cast<VkFilter>(gathered.info.filter);
-        samplerInfo.minFilter = static_cast<VkFilter>(gathered.info.filter);
-        samplerInfo.mipmapMode = VK_SAMPLER_MIPMAP_MODE_LINEAR;
-        const auto addressMode = static_cast<VkSamplerAddressMode>(gathered.info.addressMode);
-        samplerInfo.addressModeU = addressMode;
-        samplerInfo.addressModeV = addressMode;
-        samplerInfo.addressModeW = addressMode;
-        samplerInfo.mipLodBias = 0.0f;
-        samplerInfo.anisotropyEnable = VK_TRUE;
-        samplerInfo.maxAnisotropy = device.properties.limits.maxSamplerAnisotropy;
-        samplerInfo.compareEnable = VK_FALSE;
-        samplerInfo.compareOp = VK_COMPARE_OP_ALWAYS;
-        samplerInfo.minLod = 0.0f;
-        samplerInfo.maxLod = static_cast<float>(gathered.mipLevels);
-        samplerInfo.borderColor = VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK;
-        samplerInfo.unnormalizedCoordinates = VK_FALSE;
+        const VkSamplerCreateInfo samplerInfo =
+            MakeSamplerInfo(gathered.info, gathered.mipLevels, device.properties.limits.maxSamplerAnisotropy);
         if (vkCreateSampler(device.device, &samplerInfo, nullptr, &builder.handles.sampler) != VK_SUCCESS)
         {
             builder.handles.sampler = VK_NULL_HANDLE;

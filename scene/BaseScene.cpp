@@ -15,7 +15,10 @@ WindowSettings& OpenedWindow(WindowSettings& settings)
 }
 } // namespace
 
-BaseScene::BaseScene() : device(OpenedWindow(windowSettings)) {}
+BaseScene::BaseScene()
+    : device(OpenedWindow(windowSettings)), renderer(windowSettings, device, VkExtent2D{4096, 4096})
+{
+}
 
 void BaseScene::LoadTextures(const TextureLoadList& textures)
 {

@@ -4,6 +4,7 @@
 #include "BindingInfo.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
+#include "ZeRenderer.hpp"
 #include "ZeTexture.hpp"
 
 #include <memory>
@@ -38,6 +39,7 @@ public:
 
     WindowSettings windowSettings;
     ZeDevice device;
+    ZeRenderer renderer; // the frame manager; built on the device, released before it
     // Textures by stored name, extension included; the first registration of a name wins.
     std::unordered_map<std::string, std::shared_ptr<ZeTexture>> textureRegistry;
     bool controlsOpen = true;

@@ -1,5 +1,7 @@
 #include "ZetorvinApp.hpp"
 
+#include "ClearedFrame.hpp"
+
 #include <GLFW/glfw3.h>
 
 namespace Zetorvin
@@ -31,16 +33,45 @@ void ZetorvinApp::CreateObjects() {}
 
 void ZetorvinApp::BindPassMaterials() {}
 
+void ZetorvinApp::RecordFrame()
+{
+    RecordClearedFrame(renderer);
+}
+
 void ZetorvinApp::Run()
 {
+    // However Run ends, normally or by a failure, the device is idle and the workers are
+    // stopped and joined before Run's locals and the application's members are released.
+    struct Shutdown
+    {
+        ZetorvinApp& app;
+        ~Shutdown()
+        {
+            vkDeviceWaitIdle(app.device.device);
+            app.renderer.workers.clear();
+        }
+    } shutdown{*this};
+
     BindPassMaterials();
+    // A press and release that arrive within one frame's events still count as a press.
+    glfwSetInputMode(windowSettings.window, GLFW_STICKY_KEYS, GLFW_TRUE);
     while (!glfwWindowShouldClose(windowSettings.window))
     {
-        glfwWaitEventsTimeout(1.0 / 60.0);
+        glfwPollEvents();
         if (glfwGetKey(windowSettings.window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
             break;
+        if (!renderer.BeginFrame())
+            continue; // the swap chain was out of date and has been re-created
+        if (renderer.swapChainRecreated)
+        {
+            renderer.swapChainRecreated = false;
+            CreateMaterials();
+            CreateObjects();
+            BindPassMaterials();
+        }
+        RecordFrame();
+        renderer.EndFrame();
     }
-    vkDeviceWaitIdle(device.device);
 }
 
 } // namespace Zetorvin

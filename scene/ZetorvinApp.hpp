@@ -20,6 +20,8 @@ public:
     void EmptySlot3() override {}
     void CreateUniformBuffers() override;
     void BindPassMaterials() override;
+    // Records every pass of the current frame into the renderer's command buffers.
+    void RecordFrame();
 
     // Byte sizes of the uniform blocks, one set each.
     static constexpr VkDeviceSize SceneUniformsSize = 712;

@@ -29,10 +29,17 @@ if [ -n "$window" ]; then
   if [ -n "$screenshot" ]; then
     import -window "$window" "$screenshot" 2>/dev/null || import -window root "$screenshot"
   fi
-  # No window manager under Xvfb: give the window the keyboard focus, then press Escape.
+  # No window manager under Xvfb: give the window the keyboard focus, then hold Escape long
+  # enough for a frame to see it pressed (a press and release read in one event poll leave no
+  # trace in the key state). A demo still starting up gets the key again until it ends.
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  xdotool key --window "$window" Escape 2>/dev/null || true
-  xdotool key Escape 2>/dev/null || true
+  for _ in $(seq 1 20); do
+    kill -0 "$pid" 2>/dev/null || break
+    xdotool keydown Escape 2>/dev/null || true
+    sleep 0.3
+    xdotool keyup Escape 2>/dev/null || true
+    sleep 0.2
+  done
 fi
 
 # Give it time to shut down; a demo that ignores Escape is killed and reported as such.

@@ -2,6 +2,8 @@
 // timestamps; the copy pass hands the main targets back) at 1600 × 900 and prints frame times,
 // per-pass GPU times, the host's recording and submission time without fence waits, and heap
 // allocations per steady-state frame.
+#include "BenchStats.hpp"
+#include "ClearedFrame.hpp"
 #include "FramePlan.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
@@ -56,48 +58,8 @@ void operator delete[](void* p, std::size_t) noexcept
 namespace
 {
 using namespace Zetorvin;
-using Clock = std::chrono::steady_clock;
+using namespace ZetorvinBench;
 
-double Ms(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
-double Mean(const std::vector<double>& values)
-{
-    double sum = 0.0;
-    for (double v : values)
-        sum += v;
-    return values.empty() ? 0.0 : sum / static_cast<double>(values.size());
-}
-
-void Record(ZeRenderer& renderer)
-{
-    for (uint32_t pass : renderer.frameOrder)
-    {
-        switch (pass)
-        {
-        case ComputePass:
-        case ReadBackPass:
-            renderer.WriteTimestamp(pass, false);
-            renderer.WriteTimestamp(pass, true);
-            break;
-        case CopyPass:
-            renderer.CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1);
-            break;
-        default:
-            renderer.BeginRenderPass(pass);
-            renderer.WriteTimestamp(pass, true);
-            vkCmdEndRenderPass(renderer.GetCommandBuffer(pass));
-        }
-    }
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -132,7 +94,7 @@ int main(int argc, char** argv)
             if (!renderer.BeginFrame())
                 continue;
             const auto t1 = Clock::now();
-            Record(renderer);
+            RecordClearedFrame(renderer);
             const auto t2 = Clock::now();
             renderer.EndFrame();
             const auto t3 = Clock::now();
@@ -145,9 +107,9 @@ int main(int argc, char** argv)
             if (!measured)
                 continue;
             const double waits = static_cast<double>(renderer.swapChain->hostWaitNanoseconds) / 1e6;
-            frameMs.push_back(Ms(t3 - t0));
-            recordMs.push_back(Ms(t2 - t1) + Ms(t1 - t0));
-            submitCpuMs.push_back(Ms(t3 - t2) - waits);
+            frameMs.push_back(Milliseconds(t3 - t0));
+            recordMs.push_back(Milliseconds(t2 - t1) + Milliseconds(t1 - t0));
+            submitCpuMs.push_back(Milliseconds(t3 - t2) - waits);
             waitMs.push_back(waits);
             steadyAllocations += allocAfter - allocBefore;
             ++steadyFrames;

@@ -1,6 +1,7 @@
 // Times what a window resize costs the swap chain: building it with every attachment copy and the
 // framebuffers of the nine framebuffer-owning passes, first from nothing, then again from the
 // previous one (both alive until the new one is built), and prints the peak resident memory.
+#include "BenchStats.hpp"
 #include "FramePlan.hpp"
 #include "PassIds.hpp"
 #include "WindowSettings.hpp"
@@ -23,34 +24,8 @@
 namespace
 {
 using namespace Zetorvin;
-using Clock = std::chrono::steady_clock;
+using namespace ZetorvinBench;
 
-double Milliseconds(Clock::duration d)
-{
-    return std::chrono::duration<double, std::milli>(d).count();
-}
-
-// Peak resident set size of this process in MiB (VmHWM), or -1 where the system does not say.
-double PeakResidentMiB()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-        {
-            std::istringstream fields(line.substr(6));
-            double kib = 0;
-            fields >> kib;
-            return kib / 1024.0;
-        }
-    return -1.0;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 } // namespace
 
 int main(int argc, char** argv)

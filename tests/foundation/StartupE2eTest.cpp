@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace
@@ -27,12 +29,28 @@ std::string ReadFile(const fs::path& path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-DemoRun Drive(const std::string& environment, const std::string& name)
+// Width and height from a PNG's header (0, 0 when the file is no PNG).
+std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
 {
-    const fs::path out = fs::temp_directory_path() / ("zetorvin-e2e-" + name);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto big = [&](size_t at)
+    {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    return {big(16), big(20)};
+}
+
+DemoRun Drive(const std::string& environment, const std::string& name, const std::string& screenshot = "",
+              const std::string& runDir = ZT_RUN_DIR)
+{
+    // Per process: other checkouts on the machine may run the same test at the same time.
+    const fs::path out =
+        fs::temp_directory_path() / ("zetorvin-e2e-" + name + "-" + std::to_string(getpid()));
     fs::remove_all(out);
-    const std::string command =
-        environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + ZT_RUN_DIR + " " + out.string() + " 1";
+    const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + runDir + " " +
+                                out.string() + " 1 " + screenshot;
     EXPECT_EQ(std::system(command.c_str()), 0);
     DemoRun run;
     std::istringstream lines(ReadFile(out / "stdout"));
@@ -59,7 +77,10 @@ class StartupE2e : public ZetorvinTest::ValidatedTest
 
 TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 {
-    const DemoRun run = Drive("", "startup");
+    const std::string screenshot =
+        (fs::temp_directory_path() / ("zetorvin-e2e-startup-" + std::to_string(getpid()) + ".png")).string();
+    fs::remove(screenshot);
+    const DemoRun run = Drive("", "startup", screenshot);
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 
@@ -76,6 +97,9 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
     EXPECT_EQ(count, banner + 1);
     EXPECT_EQ(name, count + 1);
     EXPECT_EQ(push, name + 1);
+    // The swap chain is made right after the device: its present mode follows.
+    ASSERT_GT(run.out.size(), push + 1);
+    EXPECT_EQ(run.out[push + 1], "Present Mode:: V-Sync");
 
     // Every extension line between the headers is one tab and a name; the window-system
     // extensions GLFW needs are among the required ones.
@@ -90,6 +114,13 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 
     EXPECT_NE(run.out[name].find("llvmpipe"), std::string::npos) << run.out[name];
     EXPECT_EQ(run.out[push], "Max Push Constant Size:: 256 Bytes");
+
+    // The demo presented frames into its window: the window's image has the swap chain's size
+    // (the 1600 × 900 window at the display's content scale of 1).
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(screenshot));
+    EXPECT_EQ(size.first, 1600u);
+    EXPECT_EQ(size.second, 900u);
+    fs::remove(screenshot);
 }
 
 TEST_F(StartupE2e, NoVulkanDriverFailsWithOneMessageLineAndStatusOne)
@@ -109,4 +140,25 @@ TEST_F(StartupE2e, NoDisplayFailsNamingTheWindowingLibrary)
     EXPECT_NE(run.err.find("GLFW"), std::string::npos) << run.err;
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+}
+
+// A run folder whose textures folder lacks one of the application's textures.
+TEST_F(StartupE2e, MissingTextureEndsConstructionWithTheLoadersMessage)
+{
+    const fs::path run = fs::temp_directory_path() / ("zetorvin-e2e-runfolder-" + std::to_string(getpid()));
+    fs::remove_all(run);
+    const fs::path built = ZT_RUN_DIR;
+    fs::create_directories(run / "Resources" / "Textures");
+    fs::create_symlink(built / "zetorvin", run / "zetorvin");
+    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources"))
+        if (entry.path().filename() != "Textures")
+            fs::create_directory_symlink(entry.path(), run / "Resources" / entry.path().filename());
+    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources" / "Textures"))
+        if (entry.path().filename() != "Hologram_BC.tga")
+            fs::create_symlink(entry.path(), run / "Resources" / "Textures" / entry.path().filename());
+
+    const DemoRun result = Drive("", "missing", "", run.string());
+    fs::remove_all(run);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "ZETORVIN ERROR::Failed to load Texture File!\n");
 }

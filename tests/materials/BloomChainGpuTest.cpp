@@ -1,6 +1,7 @@
 #include "GpuFixture.hpp"
 #include "PostProcessMaterials.hpp"
 #include "TestTargets.hpp"
+#include "TextureReadback.hpp"
 
 #include "AssetCatalogue.hpp"
 #include "FramePlan.hpp"
@@ -18,7 +19,6 @@
 
 using namespace Zetorvin;
 using ZetorvinTest::GpuTest;
-using ZetorvinTest::TestImage;
 
 namespace
 {
@@ -103,18 +103,10 @@ protected:
     // back (swap-chain images cannot be copied from).
     void MakeResultTarget()
     {
-        result = std::make_unique<TestImage>(Device(), SwapChain().colorFormat, SwapChain().swapChainExtent,
-                                             VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                                                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
-        VkFramebufferCreateInfo info{};
-        info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-        info.renderPass = renderer->GetRenderPassHandle(PostProcessPass);
-        info.attachmentCount = 1;
-        info.pAttachments = &result->view;
-        info.width = SwapChain().swapChainExtent.width;
-        info.height = SwapChain().swapChainExtent.height;
-        info.layers = 1;
-        ASSERT_EQ(vkCreateFramebuffer(Device().device, &info, nullptr, &framebuffer), VK_SUCCESS);
+        result =
+            ZetorvinTest::MakeColorTarget(Device(), SwapChain().colorFormat, SwapChain().swapChainExtent);
+        framebuffer = ZetorvinTest::MakeFramebuffer(Device(), renderer->GetRenderPassHandle(PostProcessPass),
+                                                    result->handles.view, SwapChain().swapChainExtent);
     }
 
     void MakeSquareMaterial()
@@ -174,18 +166,18 @@ protected:
             FullBarrier(commandBuffer);
         }
 
-        VkImageMemoryBarrier toCopy{};
-        toCopy.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        toCopy.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-        toCopy.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        toCopy.oldLayout = SwapChainHandOverLayout;
-        toCopy.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-        toCopy.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        toCopy.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        toCopy.image = result->image;
-        toCopy.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+        VkImageMemoryBarrier toRead{};
+        toRead.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+        toRead.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+        toRead.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
+        toRead.oldLayout = SwapChainHandOverLayout;
+        toRead.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        toRead.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toRead.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+        toRead.image = result->handles.image;
+        toRead.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
         vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                             VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toCopy);
+                             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toRead);
         Device().EndSingleTimeCommands(commandBuffer, GraphicsQueueKind);
     }
 
@@ -193,7 +185,7 @@ protected:
     UniformSet bloomBuffers;
     std::map<uint32_t, std::unique_ptr<ZeMaterial>> materials;
     std::unique_ptr<ZeMaterial> squareMaterial;
-    std::unique_ptr<TestImage> result;
+    std::unique_ptr<ZeTexture> result;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
 };
 
@@ -242,7 +234,8 @@ TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
     const int bottom = static_cast<int>((kSquare[1] + kSquare[3]) * extent.height);
 
     RunChain(0, image);
-    const std::vector<uint8_t> glowing = result->ReadBack();
+    const std::vector<uint8_t> glowing =
+        ZetorvinTest::ReadBack(Device(), *result, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4);
     EXPECT_GE(texel(glowing, centreX, centreY), 240);
     // Just outside the square's right and bottom edges the glow starts bright and fades out.
     const int distances[] = {2, 6, 12, 24, 48};
@@ -264,7 +257,8 @@ TEST_F(BloomChain, BrightSquareComesOutWithAGlowThatFadesWithDistance)
     // Without bloom intensity the same chain leaves the black around the square black.
     SetIntensity(0.0f);
     RunChain(1, image);
-    const std::vector<uint8_t> plain = result->ReadBack();
+    const std::vector<uint8_t> plain =
+        ZetorvinTest::ReadBack(Device(), *result, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4);
     EXPECT_GE(texel(plain, centreX, centreY), 240);
     EXPECT_LE(texel(plain, right + 6, centreY), 2);
     EXPECT_LE(texel(plain, centreX, bottom + 6), 2);
@@ -345,4 +339,42 @@ TEST_F(BloomChain, RunsInTheRealFrameFollowingTheAcquiredImage)
     }
     EXPECT_GT(imagesSeen.size(), 1u);
     vkDeviceWaitIdle(Device().device);
+}
+
+// Every material type against the pass the demo uses it with (or one like it), with shaders that
+// read exactly the vertex input its kind describes: the validation layer checks the vertex input,
+// the colour attachment count and the depth and stencil state against the real render passes.
+TEST_F(BloomChain, EveryMaterialTypeBuildsAgainstTheFramesRenderPasses)
+{
+    struct Case
+    {
+        uint32_t passId, blendMode, materialType, cullMode, vertexInputKind;
+        const char* vertexShader;
+        const char* fragmentShader; // none for the depth-only shadow pass
+        uint32_t expectedKind, expectedAttachments;
+    };
+    const Case cases[] = {
+        {ShadowPass, 0, 1, VK_CULL_MODE_BACK_BIT, 0, "MaterialPosition", nullptr, 1, 1},
+        {SortedPass, 2, 0, VK_CULL_MODE_NONE, 0, "MaterialModel", "MaterialSquare", 0, 2},
+        {MainPass, 0, 2, VK_CULL_MODE_NONE, 3, "MaterialParticle", "MaterialSquare", 3, 2},
+        {MainPass, 0, 3, VK_CULL_MODE_BACK_BIT, 0, "MaterialModel", "MaterialSquare", 0, 2},
+        {MainPass, 3, 0, VK_CULL_MODE_BACK_BIT, 0, "MaterialModel", "MaterialSquare", 0, 2},
+        {UIPass, 1, 6, VK_CULL_MODE_BACK_BIT, 0, "PostProcess", "MaterialSpecialization", 4, 1},
+        {VisibilityPass, 0, 7, VK_CULL_MODE_NONE, 3, "MaterialModel", "MaterialSpecialization", 0, 1},
+        {VisibilityPass, 0, 8, VK_CULL_MODE_NONE, 2, "MaterialPositionUv", "MaterialSpecialization", 2, 1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "pass " << c.passId << " type " << c.materialType);
+        MaterialCreateInfo info(renderer->GetRenderPassHandle(c.passId), c.blendMode, c.materialType,
+                                VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, c.cullMode);
+        info.vertexInputKind = c.vertexInputKind;
+        info.AddVertexShader(c.vertexShader);
+        if (c.fragmentShader)
+            info.AddFragmentShader(c.fragmentShader);
+        auto material = ZeMaterial::Create(Device(), std::move(info));
+        EXPECT_NE(material->pipeline->pipeline, VK_NULL_HANDLE);
+        EXPECT_EQ(material->vertexInputKind, c.expectedKind);
+        EXPECT_EQ(material->colorAttachmentCount, c.expectedAttachments);
+    }
 }

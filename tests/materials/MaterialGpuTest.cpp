@@ -1,6 +1,7 @@
 #include "ExpectThrowMessage.hpp"
 #include "GpuFixture.hpp"
 #include "TestTargets.hpp"
+#include "TextureReadback.hpp"
 
 #include "BindingInfo.hpp"
 #include "MaterialCreateInfo.hpp"
@@ -12,7 +13,6 @@
 
 using namespace Zetorvin;
 using ZetorvinTest::GpuTest;
-using ZetorvinTest::TestImage;
 using ZetorvinTest::TestPass;
 
 namespace
@@ -34,9 +34,7 @@ protected:
     void SetUp() override
     {
         GpuTest::SetUp();
-        target = std::make_unique<TestImage>(Device(), kFormat, kTargetExtent,
-                                             VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT |
-                                                 VK_IMAGE_USAGE_TRANSFER_SRC_BIT);
+        target = ZetorvinTest::MakeColorTarget(Device(), kFormat, kTargetExtent);
         pass = std::make_unique<TestPass>(Device(), *target);
     }
 
@@ -74,27 +72,26 @@ protected:
         vkCmdDraw(commandBuffer, 6, 1, 0, 0);
         vkCmdEndRenderPass(commandBuffer);
         Device().EndSingleTimeCommands(commandBuffer, GraphicsQueueKind);
-        const std::vector<uint8_t> texels = target->ReadBack();
+        const std::vector<uint8_t> texels =
+            ZetorvinTest::ReadBack(Device(), *target, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4);
         const size_t centre =
             ((kTargetExtent.height / 2) * kTargetExtent.width + kTargetExtent.width / 2) * 4;
         return {texels[centre], texels[centre + 1], texels[centre + 2], texels[centre + 3]};
     }
 
     // One solid-colour image per copy, as the attachments of three swap-chain images.
-    std::vector<std::unique_ptr<TestImage>> SolidImages(const std::vector<std::array<float, 4>>& colors)
+    std::vector<std::unique_ptr<ZeTexture>> SolidImages(const std::vector<std::array<float, 4>>& colors)
     {
-        std::vector<std::unique_ptr<TestImage>> images;
+        std::vector<std::unique_ptr<ZeTexture>> images;
         for (const auto& color : colors)
         {
-            images.push_back(
-                std::make_unique<TestImage>(Device(), kFormat, VkExtent2D{4, 4},
-                                            VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT));
-            images.back()->FillForSampling(color);
+            images.push_back(ZetorvinTest::MakeColorTarget(Device(), kFormat, VkExtent2D{4, 4}));
+            ZetorvinTest::FillTexture(Device(), *images.back(), color);
         }
         return images;
     }
 
-    static std::shared_ptr<BindingInfo> ImageBinding(const std::vector<std::unique_ptr<TestImage>>& images,
+    static std::shared_ptr<BindingInfo> ImageBinding(const std::vector<std::unique_ptr<ZeTexture>>& images,
                                                      bool dynamic)
     {
         auto binding = std::make_shared<BindingInfo>();
@@ -102,7 +99,7 @@ protected:
         binding->stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
         binding->dynamic = dynamic;
         for (const auto& image : images)
-            binding->infos.push_back(DescriptorInfo{.image = image->Descriptor()});
+            binding->infos.push_back(ZetorvinTest::SampledDescriptor(*image));
         return binding;
     }
 
@@ -115,7 +112,7 @@ protected:
         return MakeUniformBindingInfo(bloomBuffers, VK_SHADER_STAGE_FRAGMENT_BIT);
     }
 
-    std::unique_ptr<TestImage> target;
+    std::unique_ptr<ZeTexture> target;
     std::unique_ptr<TestPass> pass;
     UniformSet bloomBuffers;
 };
@@ -270,6 +267,14 @@ TEST_F(Materials, RefusesWhatItCannotBuildWithClearMessages)
     sampler.bindings = {ImageBinding(images, false)};
     sampler.bindings[0]->descriptorType = VK_DESCRIPTOR_TYPE_SAMPLER;
     ExpectRefusal(Device(), std::move(sampler), "ZETORVIN ERROR::Invalid DescriptorInfo");
+
+    // A device whose push-constant limit is below the one range every material declares.
+    const uint32_t limit = Device().properties.limits.maxPushConstantsSize;
+    Device().properties.limits.maxPushConstantsSize = 128;
+    ExpectRefusal(Device(), FullScreen("DownsampleBlur"),
+                  "ZETORVIN ERROR::Failed to create Pipeline Layout: the device allows 128 bytes of push "
+                  "constants, materials push up to 176");
+    Device().properties.limits.maxPushConstantsSize = limit;
 
     MaterialCreateInfo unpaired = FullScreen("MaterialSample");
     auto storage = std::make_shared<BindingInfo>();

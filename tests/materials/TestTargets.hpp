@@ -1,52 +1,40 @@
 #pragma once
 
-// Small raw Vulkan objects for material tests: solid-colour images to sample, a one-target
-// render pass to draw into, and reading a target back. They stand in for nothing of the engine;
-// they only give a material something to bind and somewhere to draw.
+// What material tests draw with besides the material: colour render targets of the engine's own
+// texture kind, filled with one colour to be sampled, and a one-target render pass to draw into.
 
 #include "ZeDevice.hpp"
+#include "ZeTexture.hpp"
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include <vulkan/vulkan.h>
 
 namespace ZetorvinTest
 {
 
-// An image with memory, view and sampler. Sampled images are filled with one colour and left in
-// SHADER_READ_ONLY_OPTIMAL; targets are colour attachments that can be copied from.
-struct TestImage
+// A colour render target (sampled, copyable, drawable), left in SHADER_READ_ONLY_OPTIMAL.
+std::unique_ptr<Zetorvin::ZeTexture> MakeColorTarget(Zetorvin::ZeDevice& device, VkFormat format,
+                                                     VkExtent2D extent);
+
+// Clears the whole texture to `color`; it stays in SHADER_READ_ONLY_OPTIMAL.
+void FillTexture(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
+                 const std::array<float, 4>& color);
+
+// The sampling descriptor of a texture, as an attachment binding holds it.
+inline Zetorvin::DescriptorInfo SampledDescriptor(const Zetorvin::ZeTexture& texture)
 {
-    TestImage(Zetorvin::ZeDevice& device, VkFormat format, VkExtent2D extent, VkImageUsageFlags usage);
-    ~TestImage();
-    TestImage(const TestImage&) = delete;
-    TestImage& operator=(const TestImage&) = delete;
+    return Zetorvin::DescriptorInfo{
+        .image = {texture.handles.sampler, texture.handles.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}};
+}
 
-    // Clears the whole image to `color` and leaves it readable by fragment shaders.
-    void FillForSampling(const std::array<float, 4>& color);
-    VkDescriptorImageInfo Descriptor() const
-    {
-        return {sampler, view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    }
-    // Tightly packed texels of an image in TRANSFER_SRC_OPTIMAL (4 bytes per texel).
-    std::vector<uint8_t> ReadBack() const;
-
-    Zetorvin::ZeDevice& device;
-    VkFormat format;
-    VkExtent2D extent;
-    VkImage image = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
-    VkImageView view = VK_NULL_HANDLE;
-    VkSampler sampler = VK_NULL_HANDLE;
-};
-
-// A render pass with one cleared colour attachment that ends in TRANSFER_SRC_OPTIMAL, and one
-// framebuffer on a target image.
+// A render pass with one cleared colour attachment that ends readable by shaders (and so by
+// TextureReadback's ReadBack), with one framebuffer on a target.
 struct TestPass
 {
-    TestPass(Zetorvin::ZeDevice& device, TestImage& target);
+    TestPass(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& target);
     ~TestPass();
     TestPass(const TestPass&) = delete;
     TestPass& operator=(const TestPass&) = delete;
@@ -55,12 +43,16 @@ struct TestPass
     void Begin(VkCommandBuffer commandBuffer) const;
 
     Zetorvin::ZeDevice& device;
-    TestImage& target;
+    VkExtent2D extent;
     VkRenderPass renderPass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
 };
 
 // Sets viewport and scissor over a whole extent.
 void SetViewportAndScissor(VkCommandBuffer commandBuffer, VkExtent2D extent);
+
+// A framebuffer of one view on a render pass, owned by the test.
+VkFramebuffer MakeFramebuffer(Zetorvin::ZeDevice& device, VkRenderPass renderPass, VkImageView view,
+                              VkExtent2D extent);
 
 } // namespace ZetorvinTest

@@ -180,6 +180,46 @@ TEST_F(RendererGpu, PassesWithoutARenderPassAreRefused)
     EXPECT_FALSE(Message([&] { renderer->GetCommandBuffer(17); }).empty());
 }
 
+TEST_F(RendererGpu, SyncObjectsNeedTheFrameOrder)
+{
+    const std::vector<uint32_t> order = renderer->frameOrder;
+    renderer->frameOrder.clear();
+    EXPECT_EQ(Message([&] { renderer->CreateSyncObjects(); }),
+              "ZETORIVN ERROR:: Cannot create Sync Objects until CommandBuffer List is created");
+    renderer->frameOrder = order;
+}
+
+TEST_F(RendererGpu, APassOutsideTheTableStopsTheChainAfterThePassesBeforeIt)
+{
+    FrameRecorder recorder(Device(), *renderer);
+    ASSERT_TRUE(recorder.Frame());
+    for (uint32_t bad : {0u, 17u})
+    {
+        SCOPED_TRACE(bad);
+        glfwPollEvents();
+        ASSERT_TRUE(renderer->BeginFrame());
+        recorder.RecordPasses();
+        for (uint32_t pass = FirstPassId; pass <= LastPassId; ++pass)
+            ASSERT_EQ(vkEndCommandBuffer(renderer->GetCommandBuffer(pass)), VK_SUCCESS);
+        EXPECT_EQ(Message(
+                      [&]
+                      {
+                          renderer->swapChain->SubmitPasses(renderer->activeCommandBuffers,
+                                                            {VisibilityPass, bad}, renderer->workers);
+                      }),
+                  "ZETORVIN ERROR: CommandBuffer's Wait Command Buffer not specified");
+        // The pass before it was submitted: its fence signals.
+        EXPECT_EQ(vkWaitForFences(
+                      Device().device, 1,
+                      &renderer->swapChain->fences.at(VisibilityPass)[renderer->swapChain->currentFrame],
+                      VK_TRUE, UINT64_MAX),
+                  VK_SUCCESS);
+        // The acquired image is never presented: re-create to start clean.
+        vkDeviceWaitIdle(Device().device);
+        renderer->RecreationSequence();
+    }
+}
+
 TEST_F(RendererGpu, HundredsOfFramesAlternateTheFrameIndexAndTimeEveryPass)
 {
     FrameRecorder recorder(Device(), *renderer);

@@ -281,6 +281,14 @@ TEST_F(SwapChain, FramebuffersOfEveryPassRenderAFrame)
     swapChain->CreateFramebuffers(main, FramebufferPlans[1].attachments);
     EXPECT_EQ(swapChain->framebuffers.at(main), before);
 
+    // Ids that are no attachment are skipped; an empty list is refused.
+    const VkRenderPass ui = renderPasses[UIPass]->renderPass;
+    const uint32_t withUnknown[] = {SwapChainImageAttachment, 42};
+    swapChain->CreateFramebuffers(ui, withUnknown);
+    EXPECT_EQ(swapChain->framebuffers.at(ui).size(), swapChain->GetImageCount());
+    ExpectThrowMessage([&] { swapChain->CreateFramebuffers(renderPasses[ShadowPass]->renderPass, {}); },
+                       "ZETORVIN ERROR::Failed to create Framebuffer(s)!");
+
     for (uint32_t frame = 0; frame < swapChain->GetImageCount() + 1; ++frame)
         RenderOneFrame(*swapChain);
     EXPECT_EQ(swapChain->GetAttachmentExtent(MainColorAttachment).width, 1920u);

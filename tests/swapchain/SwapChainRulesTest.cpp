@@ -225,8 +225,8 @@ TEST(AttachmentDescription, EntryExtentChannelsFormatAndStaging)
         EXPECT_EQ(d.info.generateMips, 0);
         EXPECT_EQ(d.keepStaging, c.keepStaging);
     }
-    EXPECT_THROW(DescribeAttachment(0, extents, color, depth), std::out_of_range);
-    EXPECT_THROW(DescribeAttachment(11, extents, color, depth), std::out_of_range);
+    EXPECT_THROW(DescribeAttachment(0, extents, color, depth), std::runtime_error);
+    EXPECT_THROW(DescribeAttachment(11, extents, color, depth), std::runtime_error);
 }
 
 // Every framebuffer of the plan binds targets whose formats are its render pass's formats, for

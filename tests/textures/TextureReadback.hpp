@@ -11,6 +11,42 @@
 namespace ZetorvinTest
 {
 
+// Moves a subresource between the layouts the texture tests use (shader reads and transfers),
+// waiting for everything of `srcStage` before.
+inline void Barrier(VkCommandBuffer commands, VkImage image, const VkImageSubresourceRange& range,
+                    VkImageLayout from, VkImageLayout to, VkPipelineStageFlags srcStage)
+{
+    auto access = [](VkImageLayout layout) -> VkAccessFlags
+    {
+        switch (layout)
+        {
+        case VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL:
+            return VK_ACCESS_SHADER_READ_BIT;
+        case VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL:
+            return VK_ACCESS_TRANSFER_READ_BIT;
+        case VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL:
+            return VK_ACCESS_TRANSFER_WRITE_BIT;
+        default:
+            return 0;
+        }
+    };
+    const bool toShader = to == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    VkImageMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = range;
+    barrier.oldLayout = from;
+    barrier.newLayout = to;
+    // Only writes need making visible; the stage dependency orders earlier reads.
+    barrier.srcAccessMask = from == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL ? VK_ACCESS_TRANSFER_WRITE_BIT : 0;
+    barrier.dstAccessMask = access(to);
+    vkCmdPipelineBarrier(commands, srcStage,
+                         toShader ? VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT : VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
+                         0, nullptr, 0, nullptr, 1, &barrier);
+}
+
 // Copies one level and layer of a texture (in SHADER_READ_ONLY_OPTIMAL) into a host buffer and
 // returns its bytes; the image goes back to SHADER_READ_ONLY_OPTIMAL.
 inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
@@ -25,29 +61,16 @@ inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin:
     host.Map();
 
     VkCommandBuffer commands = device.BeginSingleTimeCommands();
-    VkImageMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = texture.handles.image;
-    barrier.subresourceRange = {aspect, level, 1, layer, 1};
-    barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
-                         0, nullptr, 0, nullptr, 1, &barrier);
+    const VkImageSubresourceRange range{aspect, level, 1, layer, 1};
+    Barrier(commands, texture.handles.image, range, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+            VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {aspect, level, layer, 1};
     region.imageExtent = {width, height, 1};
     vkCmdCopyImageToBuffer(commands, texture.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer,
                            1, &region);
-    barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    barrier.newLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    barrier.srcAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-    barrier.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0,
-                         0, nullptr, 0, nullptr, 1, &barrier);
+    Barrier(commands, texture.handles.image, range, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT);
     device.EndSingleTimeCommands(commands, Zetorvin::GraphicsQueueKind);
 
     std::vector<uint8_t> bytes(size);

@@ -1,0 +1,31 @@
+#include "ClearedFrame.hpp"
+
+#include "FramePlan.hpp"
+#include "ZeRenderer.hpp"
+
+namespace Zetorvin
+{
+
+void RecordClearedFrame(ZeRenderer& renderer)
+{
+    for (uint32_t pass : renderer.frameOrder)
+    {
+        switch (pass)
+        {
+        case ComputePass:
+        case ReadBackPass:
+            renderer.WriteTimestamp(pass, false);
+            renderer.WriteTimestamp(pass, true);
+            break;
+        case CopyPass:
+            renderer.CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1);
+            break;
+        default:
+            renderer.BeginRenderPass(pass);
+            renderer.WriteTimestamp(pass, true);
+            vkCmdEndRenderPass(renderer.GetCommandBuffer(pass));
+        }
+    }
+}
+
+} // namespace Zetorvin

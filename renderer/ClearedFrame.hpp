@@ -1,0 +1,14 @@
+#pragma once
+
+namespace Zetorvin
+{
+
+class ZeRenderer;
+
+// Records every pass of the frame in submission order with nothing drawn: the drawing passes
+// begin and end their render passes (so their attachments are cleared), the passes without one
+// record their timestamps, and the copy pass hands the main targets back to the sorted pass.
+// The frame a scene without entities renders, and the baseline of the frame benchmark.
+void RecordClearedFrame(ZeRenderer& renderer);
+
+} // namespace Zetorvin

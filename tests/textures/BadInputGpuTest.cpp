@@ -1,0 +1,223 @@
+#include "GpuFixture.hpp"
+#include "TestImages.hpp"
+
+#include "ZeTexture.hpp"
+
+#include <filesystem>
+#include <functional>
+
+using namespace Zetorvin;
+using namespace ZetorvinTest;
+
+namespace
+{
+constexpr const char* LoadFailure = "ZETORVIN ERROR::Failed to load Texture File!";
+constexpr const char* CreateFailure = "ZETORVIN ERROR::Failed to Create Image!";
+
+std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t keep)
+{
+    bytes.resize(keep);
+    return bytes;
+}
+
+// A 16 x 16 image with enough variety that run-length packets stay short.
+std::vector<uint8_t> Noise(int width, int height)
+{
+    std::vector<uint8_t> texels(static_cast<size_t>(width) * height * 4);
+    uint32_t state = 12345;
+    for (uint8_t& byte : texels)
+    {
+        state = state * 1664525u + 1013904223u;
+        byte = static_cast<uint8_t>(state >> 24);
+    }
+    return texels;
+}
+
+struct BadFile
+{
+    const char* label;
+    std::function<std::vector<uint8_t>(uint32_t maxDimension)> bytes; // no function: no file at all
+    uint32_t kind;
+    const char* message;
+};
+
+const std::vector<BadFile>& BadFiles()
+{
+    static const std::vector<BadFile> files = {
+        {"missing", nullptr, 0, LoadFailure},
+        {"a folder", nullptr, 0, LoadFailure},
+        {"empty", [](uint32_t) { return std::vector<uint8_t>{}; }, 0, LoadFailure},
+        {"not an image", [](uint32_t) { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'}; }, 0,
+         LoadFailure},
+        {"TGA header only",
+         [](uint32_t) { return Truncated(EncodeTga(16, 16, 4, Noise(16, 16), false), 18); }, 0, LoadFailure},
+        {"truncated TGA",
+         [](uint32_t)
+         {
+             auto full = EncodeTga(16, 16, 4, Noise(16, 16), false);
+             return Truncated(full, full.size() - 40);
+         },
+         0, LoadFailure},
+        {"truncated run-length TGA",
+         [](uint32_t)
+         {
+             auto full = EncodeTga(16, 16, 4, Noise(16, 16), true);
+             return Truncated(full, full.size() / 2);
+         },
+         0, LoadFailure},
+        {"TGA of 13 bits per pixel",
+         [](uint32_t)
+         {
+             auto bytes = EncodeTga(16, 16, 4, Noise(16, 16), false);
+             bytes[16] = 13;
+             return bytes;
+         },
+         0, LoadFailure},
+        {"TGA of zero width",
+         [](uint32_t)
+         {
+             auto bytes = EncodeTga(16, 16, 4, Noise(16, 16), false);
+             bytes[12] = bytes[13] = 0;
+             return bytes;
+         },
+         0, LoadFailure},
+        {"truncated PNG",
+         [](uint32_t)
+         {
+             auto full = EncodePng(16, 16, 4, Noise(16, 16));
+             return Truncated(full, full.size() / 2);
+         },
+         4, LoadFailure},
+        {"PNG with a broken zlib stream",
+         [](uint32_t)
+         {
+             auto bytes = EncodePng(16, 16, 4, Noise(16, 16));
+             // Signature (8), IHDR chunk (25), then the IDAT length and type (8): the zlib header.
+             bytes[41] = 0xFF;
+             bytes[42] = 0xFF;
+             return bytes;
+         },
+         4, LoadFailure},
+        {"PNG of zero height",
+         [](uint32_t)
+         {
+             auto bytes = EncodePng(16, 16, 4, Noise(16, 16));
+             bytes[20] = bytes[21] = bytes[22] = bytes[23] = 0; // IHDR height
+             return bytes;
+         },
+         4, LoadFailure},
+        {"wider than the device allows",
+         [](uint32_t maxDimension)
+         { return EncodeTga(static_cast<int>(maxDimension) + 1, 1, 4, Noise(maxDimension + 1, 1), true); },
+         0, CreateFailure},
+    };
+    return files;
+}
+} // namespace
+
+class BadTextureInput : public GpuTest
+{
+protected:
+    ScratchFolder folder{"bad_textures"};
+};
+
+// Each bad file ends the load with the loader's message and leaves nothing behind: the layer
+// reports any image, view, sampler or memory still alive when the device goes.
+TEST_F(BadTextureInput, EveryBadFileGetsItsMessageAndNoHalfMadeTexture)
+{
+    const uint32_t maxDimension = Device().properties.limits.maxImageDimension2D;
+    ASSERT_LT(maxDimension, 65535u) << "a TGA cannot describe an image beyond this device's limit";
+    for (const BadFile& bad : BadFiles())
+    {
+        SCOPED_TRACE(bad.label);
+        const std::string path = folder.File(std::string(bad.label) + ".img");
+        if (bad.bytes)
+            WriteBytes(path, bad.bytes(maxDimension));
+        if (std::string(bad.label) == "a folder")
+            std::filesystem::create_directories(path);
+        try
+        {
+            ZeTexture::Builder builder(Device(), TextureInfo{bad.label, bad.kind, 1, 0, 0, 0});
+            builder.LoadFile(path, true);
+            builder.SetUsageByType();
+            ZeTexture texture(Device(), builder);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), bad.message);
+        }
+    }
+}
+
+TEST_F(BadTextureInput, UnusableKindsAndUngatheredBuildersAreRefused)
+{
+    WriteBytes(folder.File("dot.tga"), EncodeTga(1, 1, 4, Uniform(1, 1, 4, 0xFFFFFFFFu), false));
+    struct Case
+    {
+        uint32_t kind;
+        bool load;
+        const char* message;
+    };
+    for (const Case& c :
+         {Case{9, true, "ZETORVIN ERROR::Unknown Texture Type!"},
+          Case{
+              6, true,
+              "ZETORVIN ERROR::Texture Type 6 is not supported: a cube view needs a cube-compatible image of "
+              "six layers (use Type 5)!"},
+          // A cube map from one file has one face where six are needed.
+          Case{5, true, "ZETORVIN ERROR::Details or Data have not been properly gathered"},
+          Case{0, false, "ZETORVIN ERROR::Details or Data have not been properly gathered"}})
+    {
+        try
+        {
+            ZeTexture::Builder builder(Device(), TextureInfo{"dot.tga", c.kind, 1, 0, 0, 0});
+            if (c.load)
+                builder.LoadFile(folder.File("dot.tga"), true);
+            if (!c.load)
+                builder.details.width = builder.details.height = builder.details.channels = 0;
+            builder.SetUsageByType();
+            ZeTexture texture(Device(), builder);
+            ADD_FAILURE() << "kind " << c.kind << " accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), c.message) << "kind " << c.kind;
+        }
+    }
+}
+
+TEST_F(BadTextureInput, RenderTargetBeyondTheDeviceOrInAFormatItCannotMakeIsRefusedCleanly)
+{
+    RenderTargetInfo tooWide;
+    tooWide.width = Device().properties.limits.maxImageDimension2D + 1;
+    tooWide.height = 4;
+    tooWide.channels = 4;
+    tooWide.info = TextureInfo{"Copy", 7, 1, 3, 43, 0};
+    // A depth target left at the kind's colour default cannot be a depth attachment.
+    RenderTargetInfo colourDepth = tooWide;
+    colourDepth.width = 16;
+    colourDepth.info = TextureInfo{"CopyDepth", 2, 1, 3, 0, 0};
+    // A storage image in an sRGB format, which the device does not offer for storage.
+    RenderTargetInfo srgbStorage = colourDepth;
+    srgbStorage.info = TextureInfo{"TerrainRVT", 1, 1, 3, VK_FORMAT_R8G8B8A8_SRGB, 0};
+    for (const RenderTargetInfo& description : {tooWide, colourDepth, srgbStorage})
+    {
+        SCOPED_TRACE(description.info.name);
+        VkImageFormatProperties properties{};
+        if (description.info.kind == 1 &&
+            vkGetPhysicalDeviceImageFormatProperties(Device().physicalDevice, VK_FORMAT_R8G8B8A8_SRGB,
+                                                     VK_IMAGE_TYPE_2D, VK_IMAGE_TILING_OPTIMAL, 15, 0,
+                                                     &properties) == VK_SUCCESS)
+            continue; // this device can store into sRGB images
+        try
+        {
+            CreateRenderTargetTexture(Device(), description);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), CreateFailure);
+        }
+    }
+}

@@ -1,0 +1,203 @@
+#include "TextureRules.hpp"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <vector>
+
+using namespace Zetorvin;
+
+TEST(TextureKinds, EachKindMakesItsUsageAspectViewAndLayers)
+{
+    struct Row
+    {
+        uint32_t kind;
+        VkImageUsageFlags usage;
+        VkImageAspectFlags aspect;
+        VkImageViewType view;
+        VkImageCreateFlags flags;
+        uint32_t layers;
+        VkFormat format;
+    };
+    const VkImageViewType flat = VK_IMAGE_VIEW_TYPE_2D;
+    const VkImageAspectFlags colour = VK_IMAGE_ASPECT_COLOR_BIT;
+    for (const Row& row : {Row{0, 7, colour, flat, 0, 1, VK_FORMAT_R8G8B8A8_SRGB},
+                           Row{1, 15, colour, flat, 0, 1, VK_FORMAT_R8G8B8A8_SRGB},
+                           Row{2, 39, VK_IMAGE_ASPECT_DEPTH_BIT, flat, 0, 1, VK_FORMAT_R8G8B8A8_SRGB},
+                           Row{3, 23, colour, flat, 0, 1, VK_FORMAT_R8G8B8A8_UNORM},
+                           Row{4, 23, colour, flat, 0, 1, VK_FORMAT_R8G8B8A8_UNORM},
+                           Row{5, 23, colour, VK_IMAGE_VIEW_TYPE_CUBE, VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT, 6,
+                               VK_FORMAT_R8G8B8A8_SRGB},
+                           Row{7, 23, colour, flat, 0, 1, VK_FORMAT_R8G8B8A8_SRGB},
+                           Row{8, 23, colour, flat, 0, 1, VK_FORMAT_R8G8B8A8_SRGB}})
+    {
+        SCOPED_TRACE(row.kind);
+        const auto usage = UsageForKind(row.kind);
+        ASSERT_TRUE(usage.has_value());
+        EXPECT_EQ(usage->usage, row.usage);
+        EXPECT_EQ(usage->aspectMask, row.aspect);
+        EXPECT_EQ(usage->imageType, VK_IMAGE_TYPE_2D);
+        EXPECT_EQ(usage->viewType, row.view);
+        EXPECT_EQ(usage->createFlags, row.flags);
+        EXPECT_EQ(usage->layerCount, row.layers);
+        EXPECT_EQ(usage->defaultFormat, row.format);
+    }
+    for (uint32_t refused : {6u, 9u, 0xFFFFFFFFu})
+        EXPECT_FALSE(UsageForKind(refused).has_value()) << refused;
+}
+
+TEST(TextureKinds, FormatZeroIsTheKindsDefaultAndAnyOtherIsKept)
+{
+    const TextureKindUsage normalMap = *UsageForKind(3);
+    EXPECT_EQ(ResolveFormat(TextureInfo{"n", 3, 1, 0, 0, 0}, normalMap), VK_FORMAT_R8G8B8A8_UNORM);
+    EXPECT_EQ(ResolveFormat(TextureInfo{"d", 2, 0, 3, 126, 0}, *UsageForKind(2)), VK_FORMAT_D32_SFLOAT);
+    EXPECT_EQ(ResolveFormat(TextureInfo{"g", 0, 1, 0, 43, 1}, *UsageForKind(0)), VK_FORMAT_R8G8B8A8_SRGB);
+}
+
+TEST(MipChains, FullCountIsFloorLog2OfTheLongerSidePlusOne)
+{
+    EXPECT_EQ(FullMipCount(1920, 1080), 11u);
+    EXPECT_EQ(FullMipCount(16384, 8192), 15u);
+    EXPECT_EQ(FullMipCount(1080, 1920), 11u);
+    EXPECT_EQ(FullMipCount(1, 1), 1u);
+    EXPECT_EQ(FullMipCount(8, 1), 4u);
+    EXPECT_EQ(FullMipCount(7, 7), 3u);
+    EXPECT_EQ(FullMipCount(0, 0), 0u);
+}
+
+TEST(MipChains, SingleLevelViewsNeverPointPastTheChain)
+{
+    using Levels = std::array<uint32_t, 4>;
+    EXPECT_EQ(SingleLevelViewLevels(11), (Levels{0, 1, 2, 3}));
+    EXPECT_EQ(SingleLevelViewLevels(4), (Levels{0, 1, 2, 3}));
+    EXPECT_EQ(SingleLevelViewLevels(3), (Levels{0, 1, 2, 2}));
+    EXPECT_EQ(SingleLevelViewLevels(1), (Levels{0, 0, 0, 0}));
+    EXPECT_EQ(SingleLevelViewLevels(0), (Levels{0, 0, 0, 0}));
+}
+
+TEST(RenderTargetContent, AllOnesExceptFloatDepthWhichStartsAtOne)
+{
+    EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_R8G8B8A8_SRGB), 0xFFFFFFFFu);
+    EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_R8G8B8A8_UNORM), 0xFFFFFFFFu);
+    EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_D16_UNORM), 0xFFFFFFFFu);
+    EXPECT_EQ(std::bit_cast<float>(RenderTargetFillTexel(VK_FORMAT_D32_SFLOAT)), 1.0f);
+}
+
+TEST(Samplers, EntrySettingsAndTheChainLengthReachTheSampler)
+{
+    const VkSamplerCreateInfo info =
+        MakeSamplerInfo(TextureInfo{"Heightmap_H.tga", 4, VK_FILTER_NEAREST, 3, 0, 1}, 11, 16.0f);
+    EXPECT_EQ(info.magFilter, VK_FILTER_NEAREST);
+    EXPECT_EQ(info.minFilter, VK_FILTER_NEAREST);
+    EXPECT_EQ(info.mipmapMode, VK_SAMPLER_MIPMAP_MODE_LINEAR);
+    EXPECT_EQ(info.addressModeU, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER);
+    EXPECT_EQ(info.addressModeV, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER);
+    EXPECT_EQ(info.addressModeW, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER);
+    EXPECT_EQ(info.anisotropyEnable, VK_TRUE);
+    EXPECT_EQ(info.maxAnisotropy, 16.0f);
+    EXPECT_EQ(info.compareEnable, VK_FALSE);
+    EXPECT_EQ(info.minLod, 0.0f);
+    EXPECT_EQ(info.maxLod, 11.0f);
+    EXPECT_EQ(info.borderColor, VK_BORDER_COLOR_FLOAT_OPAQUE_BLACK);
+    EXPECT_EQ(info.unnormalizedCoordinates, VK_FALSE);
+}
+
+namespace
+{
+// An 18-byte TGA header: image type, width, height, bits per pixel, optional id and colour map.
+std::vector<uint8_t> TgaHeader(uint8_t type, uint16_t width, uint16_t height, uint8_t bits,
+                               uint8_t idLength = 0, uint16_t mapLength = 0, uint8_t mapBits = 0)
+{
+    return {idLength,
+            static_cast<uint8_t>(mapLength ? 1 : 0),
+            type,
+            0,
+            0,
+            static_cast<uint8_t>(mapLength),
+            static_cast<uint8_t>(mapLength >> 8),
+            mapBits,
+            0,
+            0,
+            0,
+            0,
+            static_cast<uint8_t>(width),
+            static_cast<uint8_t>(width >> 8),
+            static_cast<uint8_t>(height),
+            static_cast<uint8_t>(height >> 8),
+            bits,
+            0};
+}
+
+std::vector<uint8_t> operator+(std::vector<uint8_t> a, const std::vector<uint8_t>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+} // namespace
+
+TEST(TgaCompleteness, PixelDataMustCoverTheHeadersPromise)
+{
+    struct Case
+    {
+        const char* label;
+        std::vector<uint8_t> bytes;
+        bool complete;
+    };
+    const std::vector<Case> cases = {
+        {"short header", std::vector<uint8_t>(17, 0), false},
+        {"raw 2x2 RGBA, all there", TgaHeader(2, 2, 2, 32) + std::vector<uint8_t>(16, 9), true},
+        {"raw 2x2 RGBA, one byte short", TgaHeader(2, 2, 2, 32) + std::vector<uint8_t>(15, 9), false},
+        {"raw grey 3x1 with a 4-byte id", TgaHeader(3, 3, 1, 8, 4) + std::vector<uint8_t>(7, 1), true},
+        {"raw grey 3x1, id eats the data", TgaHeader(3, 3, 1, 8, 4) + std::vector<uint8_t>(6, 1), false},
+        {"colour-mapped 2x1 with a 2-entry 24-bit map",
+         TgaHeader(1, 2, 1, 8, 0, 2, 24) + std::vector<uint8_t>(8, 0), true},
+        {"colour-mapped, map cut", TgaHeader(1, 2, 1, 8, 0, 2, 24) + std::vector<uint8_t>(5, 0), false},
+        // One repeat packet of 4 texels (0x83 + one RGB value) covers a 2x2 image.
+        {"run-length, one repeat packet", TgaHeader(10, 2, 2, 24) + std::vector<uint8_t>{0x83, 1, 2, 3},
+         true},
+        {"run-length, packet value cut", TgaHeader(10, 2, 2, 24) + std::vector<uint8_t>{0x83, 1, 2}, false},
+        // Two raw packets of 2 texels each (0x01 + two RGB values).
+        {"run-length, two raw packets",
+         TgaHeader(10, 2, 2, 24) + std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2, 1, 3, 3, 3, 4, 4, 4}, true},
+        {"run-length, second packet missing",
+         TgaHeader(10, 2, 2, 24) + std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2}, false},
+        {"zero-sized raw image", TgaHeader(2, 0, 0, 32), true}, // the decoder refuses it
+        {"not a layout we measure", TgaHeader(0x6C, 5, 5, 32), true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TgaDataComplete(c.bytes), c.complete) << c.label;
+}
+
+TEST(PngCompleteness, ChunksMustRunWholeUpToTheEnd)
+{
+    const std::vector<uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    auto chunk = [](const char* type, uint32_t length, size_t present)
+    {
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
+                                   static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+        bytes.insert(bytes.end(), type, type + 4);
+        bytes.resize(bytes.size() + present + 4, 0); // data and CRC
+        return bytes;
+    };
+    const auto header = chunk("IHDR", 13, 13);
+    const auto end = chunk("IEND", 0, 0);
+    EXPECT_TRUE(PngChunksComplete(signature + header + chunk("IDAT", 5, 5) + end));
+    EXPECT_TRUE(PngChunksComplete(signature + header + end + std::vector<uint8_t>{1, 2, 3}))
+        << "trailing bytes";
+    EXPECT_FALSE(PngChunksComplete(signature + header + chunk("IDAT", 5, 5))) << "no IEND";
+    EXPECT_FALSE(PngChunksComplete(signature + header + chunk("IDAT", 0x7FFFFFF0u, 5) + end))
+        << "giant length";
+    EXPECT_FALSE(PngChunksComplete(signature + header + chunk("IDAT", 0xFFFFFFFFu, 5) + end))
+        << "length overflow";
+    auto cut = signature + header + chunk("IDAT", 5, 5) + end;
+    cut.pop_back();
+    EXPECT_FALSE(PngChunksComplete(cut)) << "IEND's CRC cut";
+    EXPECT_FALSE(PngChunksComplete(header + end)) << "no signature";
+}
+
+TEST(TgaCompleteness, PngSignatureIsRecognised)
+{
+    EXPECT_TRUE(IsPngData(std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}));
+    EXPECT_FALSE(IsPngData(std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}));
+    EXPECT_FALSE(IsPngData(TgaHeader(2, 1, 1, 32)));
+}
