@@ -124,7 +124,8 @@ VkFormat ZeTexture::Builder::Format() const
 }
 
 // Refuses, before anything is made, an image the device cannot create: a format it does not
-// offer for this usage, or an extent, chain or layer count beyond its limits.
+// offer for this usage, an extent, chain or layer count beyond its limits, or a mip chain that
+// cannot be built for it.
 void ZeTexture::Builder::CheckDeviceSupport(VkFormat format) const
 {
     VkImageFormatProperties limits{};
@@ -135,8 +136,19 @@ void ZeTexture::Builder::CheckDeviceSupport(VkFormat format) const
                       layerCount <= limits.maxArrayLayers;
     const bool cubeShaped =
         !(createFlags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT) || details.width == details.height;
-    if (!fits || !cubeShaped)
+    // More levels than the extent halves into is no valid image.
+    const bool chainFits = details.mipLevels <= FullMipCount(details.width, details.height);
+    if (!fits || !cubeShaped || !chainFits)
         throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
+    if (details.mipLevels > 1)
+    {
+        // The chain is made by linear colour blits of layer 0: depth cannot be blitted linearly,
+        // and the other layers of a layered image would stay unfilled in a transfer layout.
+        if (aspectMask != VK_IMAGE_ASPECT_COLOR_BIT)
+            throw std::runtime_error("ZETORVIN ERROR::Texture Format does not support Linear blitting!");
+        if (layerCount != 1)
+            throw std::runtime_error("ZETORVIN ERROR::Mip chains are made for single-layer images only!");
+    }
 }
 
 void ZeTexture::Builder::CreateImage()
@@ -240,6 +252,11 @@ void ZeTexture::Builder::CreateImage()
 
 void ZeTexture::Builder::CreateImageView(int32_t mip, bool singleLevel)
 {
+    // Only levels the image has, and only the four single-level slots the texture made.
+    const bool levelExists = mip >= 0 && static_cast<uint32_t>(mip) < details.mipLevels;
+    const bool slotExists = mip >= 0 && mip < 4 && static_cast<size_t>(mip) < handles.mipViews.size();
+    if (singleLevel ? !slotExists : !levelExists)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to create texture Image View!");
     uint32_t baseLevel = static_cast<uint32_t>(mip);
     if (singleLevel)
         baseLevel = SingleLevelViewLevels(details.mipLevels)[static_cast<size_t>(mip)];

@@ -14,6 +14,11 @@ if [ -z "${display:-}" ]; then
   exit 1
 fi
 export DISPLAY=":$display"
+# The server has announced its display; make sure it takes connections before the test does.
+for _ in $(seq 1 50); do
+  xdotool getdisplaygeometry >/dev/null 2>&1 && break
+  sleep 0.1
+done
 "$@"
 status=$?
 kill "$xvfb_pid" 2>/dev/null

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Zetorvin;
 
 namespace
@@ -22,7 +24,9 @@ TEST(PipelineExpansion, HologramIsAdditiveOnBothTargetsWithoutDepthWrite)
 {
     for (bool depthTest : {true, false})
     {
-        PipelineSettings settings{BlendAdditive, 0, VK_CULL_MODE_NONE, depthTest, VertexInputModel, 1};
+        // The hologram keeps the cull mode of its create record.
+        const VkCullModeFlags cull = depthTest ? VK_CULL_MODE_BACK_BIT : VK_CULL_MODE_NONE;
+        PipelineSettings settings{BlendAdditive, 0, cull, depthTest, VertexInputModel, 1};
         PipelineConfigInfo config = ExpandPipelineConfig(settings);
         LinkPipelineConfig(config);
 
@@ -44,7 +48,7 @@ TEST(PipelineExpansion, HologramIsAdditiveOnBothTargetsWithoutDepthWrite)
         EXPECT_EQ(config.depthStencilInfo.depthTestEnable, depthTest ? VK_TRUE : VK_FALSE);
         EXPECT_EQ(config.depthStencilInfo.depthWriteEnable, VK_FALSE);
         EXPECT_EQ(config.depthStencilInfo.stencilTestEnable, VK_FALSE);
-        EXPECT_EQ(config.rasterizationInfo.cullMode, static_cast<VkCullModeFlags>(VK_CULL_MODE_NONE));
+        EXPECT_EQ(config.rasterizationInfo.cullMode, cull);
         EXPECT_EQ(config.attributeDescriptions.size(), 5u); // the whole model vertex
     }
 }
@@ -216,4 +220,67 @@ TEST(PipelineExpansion, ShaderPathsByStage)
 
     ZetorvinTest::ExpectThrowMessage([] { ZePipeline::ReadFile(ZePipeline::ShaderPath("PostProcess", 2)); },
                                      "ZETORVIN ERROR::Failed to Open File: INVALID");
+}
+
+// Every vertex-input kind, attribute by attribute: a wrong offset or format would pass pipeline
+// creation and only show as garbled geometry.
+TEST(PipelineExpansion, VertexInputKindsDescribeTheVertexAndParticleLayouts)
+{
+    struct Attribute
+    {
+        VkFormat format;
+        uint32_t offset;
+    };
+    constexpr VkFormat kVec3 = VK_FORMAT_R32G32B32_SFLOAT;
+    constexpr VkFormat kVec4 = VK_FORMAT_R32G32B32A32_SFLOAT;
+    struct Case
+    {
+        uint32_t kind;
+        uint32_t stride; // 0: no vertex input at all
+        std::vector<Attribute> attributes;
+    };
+    const Case cases[] = {
+        {0, 72, {{kVec3, 0}, {kVec4, 12}, {kVec3, 28}, {kVec4, 40}, {kVec4, 56}}},
+        {1, 72, {{kVec3, 0}}},
+        {2, 72, {{kVec3, 0}, {kVec4, 40}}},
+        {3, 48, {{kVec4, 0}, {kVec4, 16}, {kVec4, 32}}},
+        {4, 0, {}},
+        {5, 0, {}},
+        {100, 0, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "kind " << c.kind);
+        // Type 8 leaves the requested kind as it is.
+        PipelineSettings settings{BlendOpaque, 8, VK_CULL_MODE_NONE, true, c.kind, 1};
+        PipelineConfigInfo config = Expand(settings);
+        EXPECT_EQ(settings.vertexInputKind, c.kind);
+        if (c.stride == 0)
+        {
+            EXPECT_TRUE(config.bindingDescriptions.empty());
+            EXPECT_TRUE(config.attributeDescriptions.empty());
+            continue;
+        }
+        ASSERT_EQ(config.bindingDescriptions.size(), 1u);
+        EXPECT_EQ(config.bindingDescriptions[0].binding, 0u);
+        EXPECT_EQ(config.bindingDescriptions[0].stride, c.stride);
+        EXPECT_EQ(config.bindingDescriptions[0].inputRate, VK_VERTEX_INPUT_RATE_VERTEX);
+        ASSERT_EQ(config.attributeDescriptions.size(), c.attributes.size());
+        for (uint32_t i = 0; i < c.attributes.size(); ++i)
+        {
+            EXPECT_EQ(config.attributeDescriptions[i].location, i);
+            EXPECT_EQ(config.attributeDescriptions[i].binding, 0u);
+            EXPECT_EQ(config.attributeDescriptions[i].format, c.attributes[i].format);
+            EXPECT_EQ(config.attributeDescriptions[i].offset, c.attributes[i].offset);
+        }
+    }
+
+    // The pipeline's own entry points give kinds 0 and 3.
+    PipelineConfigInfo model{}, particle{};
+    ZePipeline::SetModelVertexInput(model);
+    ZePipeline::SetParticleVertexInput(particle);
+    EXPECT_EQ(model.attributeDescriptions.size(), 5u);
+    EXPECT_EQ(model.bindingDescriptions.at(0).stride, 72u);
+    EXPECT_EQ(particle.attributeDescriptions.size(), 3u);
+    EXPECT_EQ(particle.bindingDescriptions.at(0).stride, 48u);
 }

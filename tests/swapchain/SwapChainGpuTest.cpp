@@ -321,9 +321,8 @@ TEST_F(SwapChain, PrintsThePresentModeOncePerConstruction)
 }
 
 // Built from an old one (which still exists and still owns its attachments, framebuffers and
-// sync objects), a swap chain hands the old handle over (the layer refuses a second live swap
-// chain on one surface otherwise), starts at frame 0 with no frame started, and lets the old
-// object go at the end of construction.
+// sync objects), a swap chain starts at frame 0 with no frame started, and lets the old object
+// go at the end of construction.
 TEST_F(SwapChain, RebuiltFromAnOldOneHandsItOver)
 {
     auto old = Make();
@@ -356,6 +355,32 @@ TEST_F(SwapChain, RebuiltFromAnOldOneHandsItOver)
     EXPECT_TRUE(watch.expired());
     MakePassesAndFramebuffers(*fresh);
     RenderOneFrame(*fresh);
+}
+
+// The old handle is handed over as the one being replaced, which retires it. Neither the driver
+// nor the layer refuses a second swap chain on the surface, but the layer does track which one
+// was retired and reports an acquisition from it; nothing else would show a missing hand-over.
+TEST_F(SwapChain, HandsTheOldHandleOverAndRetiresIt)
+{
+    if (!ZetorvinTest::ValidationLayerRequested())
+        GTEST_SKIP() << "validation layer not requested by the environment";
+    auto old = Make();
+    const VkSwapchainKHR oldHandle = old->swapChain;
+    const auto fresh = Make(old);
+    ZetorvinTest::TakeNewValidationMessages();
+
+    VkFenceCreateInfo fenceInfo{};
+    fenceInfo.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    VkFence acquired = VK_NULL_HANDLE;
+    ASSERT_EQ(vkCreateFence(Device().device, &fenceInfo, nullptr, &acquired), VK_SUCCESS);
+    uint32_t index = 0;
+    const VkResult result =
+        vkAcquireNextImageKHR(Device().device, oldHandle, 0, VK_NULL_HANDLE, acquired, &index);
+    if (result == VK_SUCCESS || result == VK_SUBOPTIMAL_KHR)
+        vkWaitForFences(Device().device, 1, &acquired, VK_TRUE, UINT64_MAX);
+    vkDestroyFence(Device().device, acquired, nullptr);
+    const std::string reported = ZetorvinTest::TakeNewValidationMessages();
+    EXPECT_NE(reported.find("retired"), std::string::npos) << reported;
 }
 
 // Destruction releases every attachment (the wrapped swap-chain images with only their views

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Zetorvin;
@@ -185,8 +186,6 @@ TEST(AttachmentFormat, TargetsSharingARenderPassWithTheSwapChainFollowIt)
               VK_FORMAT_R8G8B8A8_UNORM);
 }
 
-// Every framebuffer of the plan binds targets whose formats are its render pass's formats, for
-// the frame's own formats and for lavapipe's.
 TEST(AttachmentDescription, EntryExtentChannelsFormatAndStaging)
 {
     const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
@@ -229,8 +228,9 @@ TEST(AttachmentDescription, EntryExtentChannelsFormatAndStaging)
     EXPECT_THROW(DescribeAttachment(11, extents, color, depth), std::runtime_error);
 }
 
-// Every framebuffer of the plan binds targets whose formats are its render pass's formats, for
-// the frame's own formats and for lavapipe's.
+// Every drawing pass begins on framebuffers (its own or, for the upsampling and UI passes, those
+// of the pass whose targets it draws into) whose targets have its render pass's formats, for the
+// frame's own formats and for lavapipe's.
 TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPass)
 {
     const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
@@ -239,11 +239,15 @@ TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPass)
         {VK_FORMAT_B8G8R8A8_SRGB, VK_FORMAT_D32_SFLOAT},
         {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_D24_UNORM_S8_UINT}};
     for (auto [color, depth] : swapFormats)
-        for (const FramebufferPlan& plan : FramebufferPlans)
+        for (uint32_t passId : RenderPassIds)
         {
-            SCOPED_TRACE(testing::Message() << "pass " << plan.passId << " colour format " << color);
-            const PassFormats pass = GetPassFormats(plan.passId, color, depth);
-            for (uint32_t id : plan.attachments)
+            SCOPED_TRACE(testing::Message() << "pass " << passId << " colour format " << color);
+            const uint32_t owner = GetPassDraw(passId).framebufferOwner;
+            const auto plan = std::find_if(FramebufferPlans.begin(), FramebufferPlans.end(),
+                                           [&](const FramebufferPlan& p) { return p.passId == owner; });
+            ASSERT_NE(plan, FramebufferPlans.end()) << "framebuffers of pass " << owner;
+            const PassFormats pass = GetPassFormats(passId, color, depth);
+            for (uint32_t id : plan->attachments)
             {
                 const auto format =
                     static_cast<VkFormat>(DescribeAttachment(id, extents, color, depth).info.format);

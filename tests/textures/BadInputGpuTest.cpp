@@ -221,3 +221,74 @@ TEST_F(BadTextureInput, RenderTargetBeyondTheDeviceOrInAFormatItCannotMakeIsRefu
         }
     }
 }
+
+TEST_F(BadTextureInput, MipChainsThatCannotBeBuiltAreRefusedBeforeAnythingIsMade)
+{
+    auto describe = [](uint32_t kind, uint32_t format, uint32_t width, uint32_t height, uint32_t mipLevels,
+                       uint8_t generateMips)
+    {
+        RenderTargetInfo description;
+        description.width = width;
+        description.height = height;
+        description.channels = 4;
+        description.mipLevels = mipLevels;
+        description.info = TextureInfo{"Copy", kind, 0, 3, format, generateMips};
+        return description;
+    };
+    struct Case
+    {
+        const char* label;
+        RenderTargetInfo description;
+        const char* message;
+    };
+    const Case cases[] = {
+        // 64 x 32 halves into seven levels; an eighth has no extent.
+        {"longer chain than the extent", describe(7, VK_FORMAT_R8G8B8A8_SRGB, 64, 32, 8, 0), CreateFailure},
+        {"depth with a chain", describe(2, VK_FORMAT_D32_SFLOAT, 64, 32, 4, 0),
+         "ZETORVIN ERROR::Texture Format does not support Linear blitting!"},
+        {"cube with a full chain", describe(5, VK_FORMAT_R8G8B8A8_SRGB, 16, 16, 1, 1),
+         "ZETORVIN ERROR::Mip chains are made for single-layer images only!"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        try
+        {
+            CreateRenderTargetTexture(Device(), c.description);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_STREQ(error.what(), c.message);
+        }
+    }
+    // The full chain itself is still made.
+    EXPECT_EQ(CreateRenderTargetTexture(Device(), describe(7, VK_FORMAT_R8G8B8A8_SRGB, 64, 32, 7, 0))
+                  ->details.mipLevels,
+              7u);
+}
+
+TEST_F(BadTextureInput, ViewsOfLevelsOrSlotsThatDoNotExistAreRefused)
+{
+    RenderTargetInfo description;
+    description.width = description.height = 8;
+    description.channels = 4;
+    description.info = TextureInfo{"Copy", 7, 1, 3, 43, 0};
+    ZeTexture::Builder builder(Device(), description);
+    builder.SetUsageByType();
+    struct Case
+    {
+        int32_t mip;
+        bool singleLevel;
+        size_t slots;
+    };
+    // One level; no single-level slots, then the texture's four.
+    for (const Case& c :
+         {Case{1, false, 0}, Case{-1, false, 0}, Case{0, true, 0}, Case{4, true, 4}, Case{-1, true, 4}})
+    {
+        builder.handles.mipViews.assign(c.slots, VK_NULL_HANDLE);
+        EXPECT_THROW(builder.CreateImageView(c.mip, c.singleLevel), std::runtime_error)
+            << "mip " << c.mip << (c.singleLevel ? " single" : " main") << ", " << c.slots << " slots";
+    }
+    builder.handles.mipViews.clear();
+}

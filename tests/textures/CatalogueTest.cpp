@@ -170,3 +170,132 @@ TEST(NameTables, ModelsMaterialsAndShaders)
     EXPECT_NE(static_cast<const void*>(&AssetCatalogue::shaders[2]),
               static_cast<const void*>(&AssetCatalogue::postProcessTarget.name));
 }
+
+// The whole catalogue, value by value: a misspelt name is a registry key or file that is never found.
+TEST(Catalogue, EveryStoredNameAndValue)
+{
+    const uint32_t linear = VK_FILTER_LINEAR, nearest = VK_FILTER_NEAREST;
+    const uint32_t repeat = VK_SAMPLER_ADDRESS_MODE_REPEAT, border = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
+    const std::vector<TextureInfo> textures = {
+        {"Checker_BC.tga", 0, linear, repeat, 0, 0},
+        {"WoodenFloor.tga", 0, linear, repeat, 0, 0},
+        {"White.tga", 0, linear, repeat, 0, 0},
+        {"Black.tga", 0, linear, repeat, 0, 0},
+        {"Marble.tga", 0, linear, repeat, 0, 0},
+        {"Test_Blur.tga", 0, linear, repeat, 0, 0},
+        {"Water_Indirect.tga", 0, linear, repeat, 0, 0},
+        {"Hologram_Pattern.tga", 4, nearest, repeat, 0, 0},
+        {"TigerStripes_BC.tga", 0, linear, repeat, 0, 0},
+        {"Noise_D.tga", 4, linear, repeat, 0, 0},
+        {"Heightmap_H.tga", 4, linear, border, 0, 0},
+        {"SplatMap_D.tga", 4, linear, repeat, 0, 0},
+        {"Grass_BC.tga", 0, linear, repeat, VK_FORMAT_R8G8B8A8_SRGB, 1},
+        {"Dirt_BC.tga", 0, linear, repeat, VK_FORMAT_R8G8B8A8_SRGB, 1},
+        {"Cobblestone_BC.tga", 0, linear, repeat, VK_FORMAT_R8G8B8A8_SRGB, 1},
+        {"Leaves_BC.tga", 0, linear, repeat, 0, 0},
+        {"Bark_BC.tga", 0, linear, repeat, 0, 0},
+        {"Gold_BC.tga", 0, linear, repeat, 0, 0},
+        {"Gray.tga", 0, linear, repeat, 0, 0},
+        {"Hologram_BC.tga", 0, linear, repeat, 0, 0},
+        {"TestAlpha_BC.tga", 0, nearest, repeat, 0, 0},
+        {"Wooden_N.tga", 3, linear, repeat, 0, 0},
+        {"Stone_N.tga", 3, linear, repeat, 0, 0},
+        {"Metal_N.tga", 3, linear, repeat, 0, 0},
+        {"Default_N.tga", 3, linear, repeat, 0, 0},
+        {"Bark_N.tga", 0, linear, repeat, 0, 0},
+        {"Grass_N.tga", 3, linear, repeat, 0, 0},
+        {"Dirt_N.tga", 3, linear, repeat, 0, 0},
+        {"Cobblestone_N.tga", 3, linear, repeat, 0, 0},
+        {"SkyBox", 5, linear, border, 0, 0},
+        {"Yokohama", 5, linear, border, 0, 0},
+        {"ZetorvinLogo.tga", 0, linear, repeat, 0, 0},
+        {"Main", 7, linear, border, VK_FORMAT_R8G8B8A8_SRGB, 0},
+        {"Shadow", 2, nearest, border, VK_FORMAT_D16_UNORM, 0},
+        {"DepthBuffer", 2, nearest, border, VK_FORMAT_D32_SFLOAT, 0},
+        {"PostProcess", 8, nearest, border, VK_FORMAT_R8G8B8A8_SRGB, 0},
+        {"Visibility", 7, nearest, border, VK_FORMAT_R8G8B8A8_UNORM, 0},
+    };
+    ASSERT_EQ(AssetCatalogue::textures.size(), textures.size());
+    for (size_t i = 0; i < textures.size(); ++i)
+    {
+        const TextureInfo& got = AssetCatalogue::textures[i];
+        const TextureInfo& want = textures[i];
+        EXPECT_EQ(got.name, want.name) << "#" << i + 1;
+        EXPECT_EQ(got.kind, want.kind) << want.name;
+        EXPECT_EQ(got.filter, want.filter) << want.name;
+        EXPECT_EQ(got.addressMode, want.addressMode) << want.name;
+        EXPECT_EQ(got.format, want.format) << want.name;
+        EXPECT_EQ(got.generateMips, want.generateMips) << want.name;
+    }
+
+    const std::vector<std::string> models = {"beveled_cube.obj",
+                                             "sphere.obj",
+                                             "smooth_vase.obj",
+                                             "floor.obj",
+                                             "arrow.obj",
+                                             "chair.obj",
+                                             "tub.obj",
+                                             "plane.obj",
+                                             "laboratory.obj",
+                                             "plane_64k.obj",
+                                             "tree_renderlife.obj",
+                                             "multi_mat_test.obj",
+                                             "cube.obj",
+                                             "rock.obj",
+                                             "grass_blades.obj",
+                                             "pyrefly.obj",
+                                             "showcase_alpha_onequad.obj",
+                                             "hologram_skeleton.obj",
+                                             "volumetric_hologram_demo.obj",
+                                             "hologram_torus.obj"};
+    ASSERT_EQ(AssetCatalogue::models.size(), models.size());
+    for (size_t i = 0; i < models.size(); ++i)
+        EXPECT_EQ(AssetCatalogue::models[i], models[i]) << i;
+    const std::vector<std::string> materials = {"WoodFloorMaterial",
+                                                "StoneMaterial",
+                                                "MetalMaterial",
+                                                "PlainMaterial",
+                                                "LeavesMaterial",
+                                                "BarkMaterial",
+                                                "GrassBladeMaterial",
+                                                "WoodUnlitMaterial",
+                                                "AdditiveUnlitMaterial",
+                                                "OpaqueUnlitMaterial",
+                                                "ExperimentalMaterial",
+                                                "SkyBoxMaterial",
+                                                "ShadowMappingMaterial",
+                                                "ParticlesMaterial",
+                                                "ParticlesComputeMaterial",
+                                                "LightBillboardMaterial",
+                                                "QuadTestMaterial",
+                                                "RegularHologramMaterial",
+                                                "VolumetricHologramMaterial",
+                                                "VolumetricHologramAltMaterial",
+                                                "WaterMaterial",
+                                                "FurMaterial",
+                                                "TerrainMaterial",
+                                                "VisibilityMaterial",
+                                                "TerrainComputeMaterial",
+                                                "CloudMaterial",
+                                                "TestAlphaMaterial",
+                                                "UIMaterial",
+                                                "PostProcessMaterial",
+                                                "BlurDownHalfMaterial",
+                                                "BlurDownQuarterMaterial",
+                                                "BlurDownEighthMaterial",
+                                                "BlurDownSixteenthMaterial",
+                                                "BlurUpEighthMaterial",
+                                                "BlurUpQuarterMaterial",
+                                                "BlurUpHalfMaterial"};
+    ASSERT_EQ(AssetCatalogue::materials.size(), materials.size());
+    for (size_t i = 0; i < materials.size(); ++i)
+        EXPECT_EQ(AssetCatalogue::materials[i].name, materials[i]) << i;
+    const std::vector<std::string> shaders = {
+        "DownsampleBlur",     "UpsampleBlur", "PostProcess",  "ShadowMapping", "SkyBox",
+        "PointLight",         "SimpleUnlit",  "SimpleShader", "Particle",      "RegularHologram",
+        "VolumetricHologram", "Water",        "Screenspace",  "Fullscreen",    "Fur",
+        "Experimental",       "Terrain",      "Visibility",   "TerrainRVT",    "Volume"};
+    ASSERT_EQ(AssetCatalogue::shaders.size(), shaders.size());
+    for (size_t i = 0; i < shaders.size(); ++i)
+        EXPECT_EQ(AssetCatalogue::shaders[i], shaders[i]) << i;
+}
