@@ -117,7 +117,7 @@ void ZeRenderer::CreateCommandBuffers(uint32_t passId)
 void ZeRenderer::CreateRenderPass(uint32_t passId)
 {
     if (GetPassDraw(passId).hasRenderPass == false)
-        throw std::invalid_argument("ZETORIVN ERROR:: RenderPass not associated with this Command Buffer");
+        throw std::runtime_error("ZETORIVN ERROR:: RenderPass not associated with this Command Buffer");
     const PassFormats formats = GetPassFormats(passId, swapChain->colorFormat, swapChain->depthFormat);
     renderPasses[passId] = std::make_shared<ZeRenderPass>(device, formats.color, formats.depth, passId);
 }

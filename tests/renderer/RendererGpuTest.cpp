@@ -177,6 +177,16 @@ TEST_F(RendererGpu, PassesWithoutARenderPassAreRefused)
             << pass;
     EXPECT_EQ(Message([&] { renderer->GetRenderPassHandle(0); }),
               "ZETORIVN ERROR:: RenderPass not associated with this Command Buffer");
+    // Render passes exist only for the thirteen drawing passes; a failure is a runtime error
+    // like every other of the renderer's.
+    for (uint32_t pass : {0u, 2u, 13u, 16u, 17u})
+    {
+        EXPECT_THROW(renderer->CreateRenderPass(pass), std::runtime_error) << pass;
+        EXPECT_EQ(Message([&] { renderer->CreateRenderPass(pass); }),
+                  "ZETORIVN ERROR:: RenderPass not associated with this Command Buffer")
+            << pass;
+    }
+    EXPECT_EQ(renderer->renderPasses.size(), 13u);
     EXPECT_FALSE(Message([&] { renderer->GetCommandBuffer(17); }).empty());
 }
 
@@ -426,6 +436,51 @@ TEST_F(RendererGpu, RecreationWaitsForTheFeedbackJobReadingTheOldReadBackBuffer)
     EXPECT_EQ(renderer->workers.front()->GetState(), WorkerIdle);
     ASSERT_TRUE(recorder.Frame());
     EXPECT_FALSE(ran);
+}
+
+// The feedback job reads what pass 16 copied to host memory, so it may start only once that pass
+// has completed on the GPU. Pass 16 is made slow here (large fills after the copy) so that a
+// start at submission would find its fence unsignalled and the read-back buffer still stale.
+TEST_F(RendererGpu, FeedbackJobStartsOnlyAfterTheReadBackPassHasCompleted)
+{
+    renderer->AddWorker();
+    FrameRecorder recorder(Device(), *renderer);
+    ASSERT_TRUE(recorder.Frame());
+
+    constexpr uint32_t kFillWords = 16u << 20; // 64 MiB per fill
+    ZeBuffer slow(Device(), 4, kFillWords, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                  VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    std::atomic<VkResult> fenceAtStart{VK_RESULT_MAX_ENUM};
+    std::atomic<uint32_t> checksum{0};
+    recorder.onReadBack = [&](ZeRenderer& r)
+    {
+        ZeSwapChain& chain = *r.swapChain;
+        const ZeTexture& visibility = *chain.sceneAttachments.at(VisibilityAttachment)[chain.imageIndex];
+        auto* pixels = static_cast<uint8_t*>(visibility.handles.staging->mapped);
+        const size_t size = visibility.details.width * visibility.details.height * 4;
+        std::memset(pixels, 0xAB, size); // stale until the copy of this frame lands
+        for (int i = 0; i < 8; ++i)
+            vkCmdFillBuffer(r.GetCommandBuffer(ReadBackPass), slow.buffer, 0, VK_WHOLE_SIZE, i);
+        const VkDevice device = Device().device;
+        const VkFence readBackDone = chain.GetFence(ReadBackPass);
+        r.workers.front()->AssignJob(
+            [&, device, readBackDone, pixels, size]
+            {
+                fenceAtStart = vkGetFenceStatus(device, readBackDone);
+                uint32_t sum = 0;
+                for (size_t i = 0; i < size; ++i)
+                    sum += pixels[i];
+                checksum = sum;
+            });
+    };
+    ASSERT_TRUE(recorder.Frame());
+    recorder.onReadBack = nullptr;
+    ZeWorker& worker = *renderer->workers.front();
+    for (int i = 0; i < 2000 && worker.GetState() != WorkerDone; ++i)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_EQ(worker.GetState(), WorkerDone);
+    EXPECT_EQ(fenceAtStart, VK_SUCCESS) << "the job started before pass 16 had completed";
+    EXPECT_EQ(checksum, 120u * 67u * 255u) << "the job read the buffer before the copy landed";
 }
 
 TEST_F(RendererGpu, AttachmentBindingsHaveOneDynamicDescriptorPerCopy)
