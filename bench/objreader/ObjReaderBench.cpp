@@ -228,8 +228,10 @@ int main(int argc, char** argv)
         }
         if (baselineKb == 0)
             baselineKb = r.maxRssKb;
-        std::printf("%-42s %9.3f %9.1f %12.1f %14.1f %12.0f\n", row.name, r.seconds,
-                    r.seconds > 0 ? megabytes / r.seconds : 0.0, r.maxRssKb / 1024.0,
+        char rate[32] = "-";
+        if (r.check > 0 && r.seconds > 0)
+            std::snprintf(rate, sizeof(rate), "%.1f", megabytes / r.seconds);
+        std::printf("%-42s %9.3f %9s %12.1f %14.1f %12.0f\n", row.name, r.seconds, rate, r.maxRssKb / 1024.0,
                     (r.maxRssKb - baselineKb) / 1024.0, r.check);
     }
     std::printf("\n'found': lines for the scans, triangles for objreader, faces for assimp.\n");
