@@ -157,11 +157,8 @@ void readMaterials(std::map<std::string, int>* material_map, std::vector<materia
         ++lineNumber;
         while (length > 0 && isBlank(line[length - 1]))
             line[--length] = '\0';
-        if (length == 0)
-            continue;
-        const char* token = line;
-        skipBlanks(token);
-        if (*token == '\0' || *token == '#')
+        const char* token = length > 0 ? recordStart(line) : nullptr;
+        if (!token)
             continue;
 
         if (isKey(token, "newmtl"))

@@ -134,13 +134,8 @@ public:
         while (lines.Next(line, length))
         {
             ++lineNumber;
-            if (length == 0)
-                continue;
-            const char* token = line;
-            skipBlanks(token);
-            if (*token == '\0' || *token == '#')
-                continue;
-            if (!ParseRecord(token))
+            const char* token = length > 0 ? recordStart(line) : nullptr;
+            if (token && !ParseRecord(token))
                 return false;
         }
         Finish(attrib);

@@ -49,6 +49,14 @@ inline const char* findTokenEnd(const char* token)
     return token;
 }
 
+// Where a line's record begins: behind its leading blanks; null when nothing follows them or the
+// line is a "#" comment.
+inline const char* recordStart(const char* line)
+{
+    skipBlanks(line);
+    return *line == '\0' || *line == '#' ? nullptr : line;
+}
+
 // Moves to the next '/', blank, tab, CR or the end of the line.
 inline const char* findIndexEnd(const char* token)
 {
