@@ -34,6 +34,10 @@ void PrepareValidationLog()
     settings << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
              << "khronos_validation.report_flags = error,warn\n"
              << "khronos_validation.log_filename = " << logPath.string() << "\n";
+    // Synchronisation validation on request: it finds hazards between passes and frames.
+    if (std::getenv("ZT_SYNC_VALIDATION"))
+        settings
+            << "khronos_validation.enables = VK_VALIDATION_FEATURE_ENABLE_SYNCHRONIZATION_VALIDATION_EXT\n";
     settings.close();
     setenv("VK_LAYER_SETTINGS_PATH", settingsDir.c_str(), 1);
 }

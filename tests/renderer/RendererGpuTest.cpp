@@ -459,8 +459,17 @@ TEST_F(RendererGpu, FeedbackJobStartsOnlyAfterTheReadBackPassHasCompleted)
         auto* pixels = static_cast<uint8_t*>(visibility.handles.staging->mapped);
         const size_t size = visibility.details.width * visibility.details.height * 4;
         std::memset(pixels, 0xAB, size); // stale until the copy of this frame lands
+        const VkCommandBuffer readBack = r.GetCommandBuffer(ReadBackPass);
         for (int i = 0; i < 8; ++i)
-            vkCmdFillBuffer(r.GetCommandBuffer(ReadBackPass), slow.buffer, 0, VK_WHOLE_SIZE, i);
+        {
+            // Each fill overwrites the last: order them, as a real workload would be ordered.
+            const VkMemoryBarrier order{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr,
+                                        VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_WRITE_BIT};
+            if (i > 0)
+                vkCmdPipelineBarrier(readBack, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
+                                     0, 1, &order, 0, nullptr, 0, nullptr);
+            vkCmdFillBuffer(readBack, slow.buffer, 0, VK_WHOLE_SIZE, i);
+        }
         const VkDevice device = Device().device;
         const VkFence readBackDone = chain.GetFence(ReadBackPass);
         r.workers.front()->AssignJob(

@@ -69,6 +69,15 @@ constexpr VkAttachmentLoadOp Clear = VK_ATTACHMENT_LOAD_OP_CLEAR;
 constexpr VkAttachmentLoadOp Load = VK_ATTACHMENT_LOAD_OP_LOAD;
 constexpr VkPipelineStageFlags ColorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
 constexpr VkAccessFlags ColorWrite = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+constexpr VkAccessFlags ColorReadWrite = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | ColorWrite;
+// The two-target passes clear or load and write depth as well, so the depth tests' stages and
+// accesses are part of their dependency.
+constexpr VkPipelineStageFlags ColorAndDepth =
+    ColorOutput | VK_PIPELINE_STAGE_EARLY_FRAGMENT_TESTS_BIT | VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT;
+constexpr VkAccessFlags ColorAndDepthWrite = ColorWrite | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
+constexpr VkAccessFlags ColorAndDepthReadWrite = ColorReadWrite |
+                                                 VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_READ_BIT |
+                                                 VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
 } // namespace
 
 TEST(RenderPassVariant, ChosenByPassNumber)
@@ -96,8 +105,8 @@ TEST(RenderPassDescription, MainClearsAllThreeAndLeavesThemForTheCopy)
     EXPECT_EQ(pass.depthReference->attachment, 2u);
     EXPECT_EQ(pass.depthReference->layout, DepthTarget);
     ASSERT_EQ(pass.dependencies.size(), 1u);
-    ExpectDependency(pass.dependencies[0],
-                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, ColorWrite, ColorWrite, 0});
+    ExpectDependency(pass.dependencies[0], {VK_SUBPASS_EXTERNAL, 0, ColorAndDepth, ColorAndDepth,
+                                            ColorAndDepthWrite, ColorAndDepthReadWrite, 0});
 }
 
 TEST(RenderPassDescription, LoadContinuesOverTheMainResult)
@@ -110,8 +119,8 @@ TEST(RenderPassDescription, LoadContinuesOverTheMainResult)
     ASSERT_TRUE(pass.depthReference.has_value());
     EXPECT_EQ(pass.depthReference->attachment, 2u);
     ASSERT_EQ(pass.dependencies.size(), 1u);
-    ExpectDependency(pass.dependencies[0],
-                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, ColorWrite, ColorWrite, 0});
+    ExpectDependency(pass.dependencies[0], {VK_SUBPASS_EXTERNAL, 0, ColorAndDepth, ColorAndDepth,
+                                            ColorAndDepthWrite, ColorAndDepthReadWrite, 0});
 }
 
 TEST(RenderPassDescription, VisibilityAndBloomDifferOnlyInTheFinalLayout)
@@ -126,7 +135,7 @@ TEST(RenderPassDescription, VisibilityAndBloomDifferOnlyInTheFinalLayout)
         EXPECT_FALSE(pass->depthReference.has_value());
         ASSERT_EQ(pass->dependencies.size(), 1u);
         ExpectDependency(pass->dependencies[0],
-                         {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorWrite, 0});
+                         {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorReadWrite, 0});
     }
 }
 
@@ -154,7 +163,7 @@ TEST(RenderPassDescription, PresentDrawsOverTheFinalImageAndPresentsIt)
     EXPECT_FALSE(pass.depthReference.has_value());
     ASSERT_EQ(pass.dependencies.size(), 1u);
     ExpectDependency(pass.dependencies[0],
-                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorWrite, 0});
+                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorReadWrite, 0});
 }
 
 TEST(RenderPassDescription, ShadowIsDepthOnlyAndEndsReadOnly)
