@@ -1,24 +1,36 @@
 #!/usr/bin/env bash
-# Runs one command under a private Xvfb: the server picks a free display number itself
-# (-displayfd), so test processes running in parallel never share or race for a display.
+# Runs one command under a private Xvfb. Test processes run many at a time and each starts and
+# stops its own server, so display numbers are drawn at random from a wide range instead of
+# the lowest free one: a number a server has just given up is not handed straight to the next
+# test while the old server may still be closing its sockets. A number already taken makes
+# that server exit at once, and another number is tried. -noreset: the readiness probe is a
+# client too, and a server that resets when its last client leaves refuses the next one
+# for a moment.
 set -u
-fifo=$(mktemp -u)
-mkfifo "$fifo"
-Xvfb -displayfd 3 -screen 0 1920x1200x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-xvfb_pid=$!
-read -r -t 20 display <"$fifo"
-rm -f "$fifo"
-if [ -z "${display:-}" ]; then
-  echo "run-with-xvfb: Xvfb did not start" >&2
+xvfb_pid=""
+for _ in $(seq 1 20); do
+  display=$((1000 + RANDOM % 30000))
+  Xvfb ":$display" -screen 0 1920x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  xvfb_pid=$!
+  ready=0
+  for _ in $(seq 1 100); do
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    if DISPLAY=":$display" xdotool getdisplaygeometry >/dev/null 2>&1; then
+      ready=1
+      break
+    fi
+    sleep 0.05
+  done
+  [ "$ready" = 1 ] && break
   kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+  xvfb_pid=""
+done
+if [ -z "$xvfb_pid" ]; then
+  echo "run-with-xvfb: Xvfb did not start" >&2
   exit 1
 fi
 export DISPLAY=":$display"
-# The server has announced its display; make sure it takes connections before the test does.
-for _ in $(seq 1 50); do
-  xdotool getdisplaygeometry >/dev/null 2>&1 && break
-  sleep 0.1
-done
 "$@"
 status=$?
 kill "$xvfb_pid" 2>/dev/null
