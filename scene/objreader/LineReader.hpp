@@ -19,10 +19,10 @@ public:
     // The next line, NUL-terminated, without its ending; length counts every byte of the line
     // (NUL bytes inside it included). The line stays valid until the next call. False at the end.
     // At least 'padding' readable bytes follow the line's terminating NUL, so that scanners may
-    // load a word at any position of the line.
+    // load words at any position of the line (the OBJ corner scan reads 32 bytes at a time).
     bool Next(char*& line, std::size_t& length);
 
-    static constexpr std::size_t padding = 16;
+    static constexpr std::size_t padding = 32;
 
 private:
     void Refill();

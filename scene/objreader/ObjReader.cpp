@@ -42,6 +42,39 @@ void append(std::string* text, const std::string& message)
         *text += message;
 }
 
+// Word-at-a-time helpers over the line buffer, which stays readable behind each line's end.
+namespace swar
+{
+inline std::uint64_t load(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// One bit per byte of the word, in text order, set for each byte that is not a decimal digit.
+// Only a byte that is not a digit can carry into the next one (digits, '/' and blanks never do),
+// so the bits are exact up to the first byte that is none of those, and the callers look no
+// further than such separators.
+inline unsigned nonDigitBits(const char* p)
+{
+    const std::uint64_t values = load(p) ^ 0x3030303030303030ull;
+    const std::uint64_t flags = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
+    return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080ull) >> 56);
+}
+
+// The value of the 'digits' (1 to 7) decimal digits at p. The digits move to the top bytes (zeros
+// in front change nothing) and combine in three steps: pairs, fours, eights.
+inline std::uint32_t digitsValue(const char* p, int digits)
+{
+    std::uint64_t v = (load(p) & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    return static_cast<std::uint32_t>(v);
+}
+} // namespace swar
+
 // The integer conversion of an index at the cursor, then on to the next '/', blank, tab, CR or
 // the end. A run of up to seven plain digits (the common case) is found and converted eight
 // bytes at a time; this needs eight readable bytes at the cursor, which the line buffer's
@@ -57,18 +90,46 @@ inline int parseIndex(const char*& token)
     const int digits = flags ? std::countr_zero(flags) / 8 : 8;
     if (digits > 0 && digits < 8)
     {
-        // Move the digits to the top bytes (zeros in front change nothing) and combine them in
-        // three steps: pairs, fours, eights.
-        std::uint64_t v = (values & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
-        v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-        v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-        v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+        const int value = static_cast<int>(swar::digitsValue(token, digits));
         token = findIndexEnd(token + digits);
-        return static_cast<int>(v);
+        return value;
     }
     const int general = toInt(token);
     token = findIndexEnd(token);
     return general;
+}
+
+// The most common corner, "v/t/n" with three positive indices of one to seven digits each and a
+// token end behind it, read from one look at its first 24 bytes: the ends of the three indices
+// are its first three bytes that are not digits, so no index waits for the scan of the one before
+// it. False, with nothing changed, for every other form, which parseCorner then reads. Needs 32
+// readable bytes at the cursor (see LineReader).
+inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
+{
+    const char* p = token;
+    std::uint32_t ends =
+        swar::nonDigitBits(p) | (swar::nonDigitBits(p + 8) << 8) | (swar::nonDigitBits(p + 16) << 16);
+    if (ends == 0)
+        return false;
+    const int e1 = std::countr_zero(ends);
+    ends &= ends - 1;
+    const int e2 = ends ? std::countr_zero(ends) : 32;
+    ends &= ends - 1;
+    const int e3 = ends ? std::countr_zero(ends) : 32;
+    if (e1 < 1 || e1 > 7 || e2 - e1 < 2 || e2 - e1 > 8 || e3 - e2 < 2 || e3 - e2 > 8 || e3 >= 24)
+        return false;
+    if (p[e1] != '/' || p[e2] != '/' || !isTokenEnd(p[e3]))
+        return false;
+    const int v = static_cast<int>(swar::digitsValue(p, e1));
+    const int t = static_cast<int>(swar::digitsValue(p + e1 + 1, e2 - e1 - 1));
+    const int n = static_cast<int>(swar::digitsValue(p + e2 + 1, e3 - e2 - 1));
+    if (v == 0 || t == 0 || n == 0)
+        return false; // a zero index warns: parseCorner reports it
+    corner.v_idx = v - 1;
+    corner.vt_idx = t - 1;
+    corner.vn_idx = n - 1;
+    token = p + e3;
+    return true;
 }
 
 // fixIndex with the common case (a positive index) decided inline.
@@ -292,6 +353,12 @@ private:
         {
             const char* before = token;
             vertex_index_t corner;
+            if (parsePlainCorner(token, corner))
+            {
+                out.push_back(corner);
+                skipBlanksAndCR(token);
+                continue;
+            }
             if (!parseCorner(token, vCount, vnCount, vtCount, context, corner))
             {
                 if (record == 'f')
@@ -600,6 +667,8 @@ int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float
     while (found < 4)
     {
         skipBlanks(token);
+        if (*token == '\0') // the usual end of a "v" line, decided without the number scan
+            break;
         const char* c = token;
         if (!detail::scanDouble(
                 c, [](const char*) { return false; }, &extra[found]))

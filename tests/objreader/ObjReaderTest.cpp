@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -158,6 +159,47 @@ TEST(ObjIndices, IndicesOfEveryLength)
     EXPECT_EQ(idx[15].normal_index, 4);
     EXPECT_EQ(idx[16].texcoord_index, 7654320);
     EXPECT_EQ(idx[16].normal_index, 12345677);
+}
+
+TEST(ObjIndices, FullCornersOfEveryShape)
+{
+    // "v/t/n" corners are read whole when each index has one to seven digits; every other shape
+    // of corner (longer indices, zero, relative or trailing text) must read exactly the same.
+    struct Case
+    {
+        std::string corners;
+        std::vector<std::array<int, 3>> expected; // v, vt, vn
+        std::string warn;
+    };
+    const std::string zero =
+        "A zero value index found (will have a value of -1 for normal and tex indices. Line 4).\n";
+    const Case cases[] = {
+        {"1/2/3", {{0, 1, 2}}, ""},
+        {"1234567/7654321/1000000", {{1234566, 7654320, 999999}}, ""},
+        {"12345678/2/3 4/12345678/6 7/8/12345678",
+         {{12345677, 1, 2}, {3, 12345677, 5}, {6, 7, 12345677}},
+         ""},
+        {"0000001/0000002/0000003\t4/5/6\r", {{0, 1, 2}, {3, 4, 5}}, ""},
+        {"1/2/3x 4/5/6", {{0, 1, 2}, {3, 4, 5}}, ""},
+        {"1/0/3 1/2/0", {{0, -1, 2}, {0, 1, -1}}, zero + zero},
+        {"-1/-1/-1 +1/1/1", {{0, 0, 0}, {0, 0, 0}}, ""},
+        {std::string("1/2/3\0 4/5/6", 13), {{0, 1, 2}}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        const auto r = LoadText("v 0 0 0\nvt 0 0\nvn 0 0 1\nl " + c.corners + "\n");
+        ASSERT_TRUE(r.ok) << c.corners << ": " << r.err;
+        ASSERT_EQ(r.shapes.size(), 1u) << c.corners;
+        const auto& idx = r.shapes[0].lines.indices;
+        ASSERT_EQ(idx.size(), c.expected.size()) << c.corners;
+        for (std::size_t k = 0; k < idx.size(); ++k)
+        {
+            EXPECT_EQ(idx[k].vertex_index, c.expected[k][0]) << c.corners << " corner " << k;
+            EXPECT_EQ(idx[k].texcoord_index, c.expected[k][1]) << c.corners << " corner " << k;
+            EXPECT_EQ(idx[k].normal_index, c.expected[k][2]) << c.corners << " corner " << k;
+        }
+        EXPECT_EQ(r.warn, c.warn) << c.corners;
+    }
 }
 
 TEST(ObjIndices, FailuresAndWarnings)
