@@ -13,6 +13,16 @@ WindowSettings& OpenedWindow(WindowSettings& settings)
     settings.OpenWindow();
     return settings;
 }
+
+template <typename T>
+std::shared_ptr<T> Registered(const std::unordered_map<std::string, std::shared_ptr<T>>& registry,
+                              const std::string& name, const char* missing)
+{
+    const auto found = registry.find(name);
+    if (found == registry.end())
+        throw std::runtime_error(missing);
+    return found->second;
+}
 } // namespace
 
 BaseScene::BaseScene()
@@ -39,18 +49,26 @@ void BaseScene::LoadTextures(const TextureLoadList& textures)
     }
 }
 
+std::shared_ptr<ZeModel> BaseScene::GetModel(const std::string& name) const
+{
+    return Registered(modelRegistry, name, "ZETORIVN ERROR::Model not yet Loaded!!");
+}
+
+std::shared_ptr<ZeMaterial> BaseScene::GetMaterial(const std::string& name) const
+{
+    return Registered(materialRegistry, name, "ZETORIVN ERROR::Material not yet Loaded!!");
+}
+
 std::shared_ptr<BindingInfo> BaseScene::GetTextureBinding(const std::string& name, uint32_t stageFlags) const
 {
-    const auto found = textureRegistry.find(name);
-    if (found == textureRegistry.end())
-        throw std::runtime_error("ZETORIVN ERROR::Texture not yet Loaded!!");
+    const std::shared_ptr<ZeTexture> texture =
+        Registered(textureRegistry, name, "ZETORIVN ERROR::Texture not yet Loaded!!");
     auto binding = std::make_shared<BindingInfo>();
     binding->descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
     binding->stageFlags = stageFlags;
     binding->dynamic = false;
     DescriptorInfo info{};
-    info.image = {found->second->handles.sampler, found->second->handles.view,
-                  VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    info.image = {texture->handles.sampler, texture->handles.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     binding->infos.push_back(info);
     return binding;
 }

@@ -14,6 +14,9 @@
 namespace Zetorvin
 {
 
+class ZeMaterial;
+class ZeModel;
+
 // The base of every scene: opens the window, builds the device context (and the renderer) on
 // it, and holds what the passes draw and look up. Members are built in declaration order and
 // released in reverse, so the window outlives every GPU object.
@@ -36,12 +39,18 @@ public:
 
     // One combined-image-sampler binding of a registered texture's main view.
     std::shared_ptr<BindingInfo> GetTextureBinding(const std::string& name, uint32_t stageFlags) const;
+    // Shared copies of registered entries; a name not registered is a failure.
+    std::shared_ptr<ZeModel> GetModel(const std::string& name) const;
+    std::shared_ptr<ZeMaterial> GetMaterial(const std::string& name) const;
 
     WindowSettings windowSettings;
     ZeDevice device;
     ZeRenderer renderer; // the frame manager; built on the device, released before it
     // Textures by stored name, extension included; the first registration of a name wins.
     std::unordered_map<std::string, std::shared_ptr<ZeTexture>> textureRegistry;
+    // Materials by material name and models by file name; the first registration wins.
+    std::unordered_map<std::string, std::shared_ptr<ZeMaterial>> materialRegistry;
+    std::unordered_map<std::string, std::shared_ptr<ZeModel>> modelRegistry;
     bool controlsOpen = true;
 
 protected:

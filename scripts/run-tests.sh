@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: unit, GPU (lavapipe under Xvfb, validation layer on),
-# end-to-end, the fuzz targets for a bounded time and the worker tests under ThreadSanitizer.
+# end-to-end, then the extra steps of scripts/tests.d/: the fuzz targets for a bounded time, the
+# frame tests under synchronisation validation, every test under ASan and UBSan, and the worker
+# tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

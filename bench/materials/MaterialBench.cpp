@@ -17,12 +17,8 @@
 #include <cstdlib>
 #include <vector>
 
-namespace
-{
 using namespace Zetorvin;
 using namespace ZetorvinBench;
-
-} // namespace
 
 int main(int argc, char** argv)
 {

@@ -55,12 +55,8 @@ void operator delete[](void* p, std::size_t) noexcept
     std::free(p);
 }
 
-namespace
-{
 using namespace Zetorvin;
 using namespace ZetorvinBench;
-
-} // namespace
 
 int main(int argc, char** argv)
 {

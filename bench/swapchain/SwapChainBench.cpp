@@ -21,12 +21,8 @@
 #include <unordered_map>
 #include <vector>
 
-namespace
-{
 using namespace Zetorvin;
 using namespace ZetorvinBench;
-
-} // namespace
 
 int main(int argc, char** argv)
 {

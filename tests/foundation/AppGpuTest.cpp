@@ -1,3 +1,4 @@
+#include "ExpectThrowMessage.hpp"
 #include "ValidationLog.hpp"
 
 #include "ZetorvinApp.hpp"
@@ -63,4 +64,15 @@ TEST_F(Application, CloseRequestedBeforeTheFirstFrameStillShutsDownCleanly)
     glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
     app.Run();
     SUCCEED();
+}
+
+TEST_F(Application, LookUpsOfNamesNotRegisteredFailWithTheirMessages)
+{
+    ZetorvinApp app;
+    EXPECT_TRUE(app.materialRegistry.empty());
+    EXPECT_TRUE(app.modelRegistry.empty());
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetModel("volumetric_hologram_demo.obj"); },
+                                     "ZETORIVN ERROR::Model not yet Loaded!!");
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("UIMaterial"); },
+                                     "ZETORIVN ERROR::Material not yet Loaded!!");
 }

@@ -12,7 +12,7 @@ using namespace ZetorvinTest;
 namespace
 {
 // The scene base alone: its loaders and look-ups, nothing of the demo.
-class TextureScene : public BaseScene
+class TextureScene final : public BaseScene
 {
 public:
     void Run() override {}

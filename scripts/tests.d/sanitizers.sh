@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Every CTest test once more against a build with AddressSanitizer and UndefinedBehaviorSanitizer
+# (its own build folder); any report fails the run.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build=build-sanitizers
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZETORVIN_BUILD_BENCH=OFF \
+  -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
+  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
+cmake --build "$build" -j8 >/dev/null
+cd "$build"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j8 --output-on-failure | grep -vE "^ +(Start|[0-9]+/[0-9]+ Test)"
