@@ -1,5 +1,7 @@
 #include "ZeDevice.hpp"
 
+#include "ImageBarrier.hpp"
+
 #include "WindowSettings.hpp"
 
 #include <GLFW/glfw3.h>
@@ -416,16 +418,9 @@ void ZeDevice::TransitionImageLayout(VkImage image, VkFormat format, VkImageLayo
     if (!transition)
         throw std::invalid_argument("ZETORVIN ERROR::Unsupported Layout Transition!");
 
-    VkImageMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.oldLayout = oldLayout;
-    barrier.newLayout = newLayout;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {TransitionAspect(format), 0, VK_REMAINING_MIP_LEVELS, 0, layerCount};
-    barrier.srcAccessMask = transition->srcAccess;
-    barrier.dstAccessMask = transition->dstAccess;
+    const VkImageMemoryBarrier barrier =
+        ImageBarrier(image, {TransitionAspect(format), 0, VK_REMAINING_MIP_LEVELS, 0, layerCount}, oldLayout,
+                     newLayout, transition->srcAccess, transition->dstAccess);
 
     VkCommandBuffer commandBuffer = BeginSingleTimeCommands();
     vkCmdPipelineBarrier(commandBuffer, transition->srcStage, transition->dstStage, 0, 0, nullptr, 0, nullptr,
@@ -447,21 +442,12 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
     if (ownBuffer)
         commandBuffer = BeginSingleTimeCommands();
 
-    VkImageMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.image = image;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-
+    // One level of layer 0 at a time.
     auto transition = [&](uint32_t level, VkImageLayout from, VkImageLayout to, VkAccessFlags src,
                           VkAccessFlags dst, VkPipelineStageFlags dstStage)
     {
-        barrier.subresourceRange.baseMipLevel = level;
-        barrier.oldLayout = from;
-        barrier.newLayout = to;
-        barrier.srcAccessMask = src;
-        barrier.dstAccessMask = dst;
+        const VkImageMemoryBarrier barrier =
+            ImageBarrier(image, {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1}, from, to, src, dst);
         vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, dstStage, 0, 0, nullptr, 0,
                              nullptr, 1, &barrier);
     };

@@ -1,5 +1,7 @@
 #include "ZeRenderer.hpp"
 
+#include "ImageBarrier.hpp"
+
 #include <stdexcept>
 
 #include <GLFW/glfw3.h>
@@ -16,21 +18,12 @@ namespace Zetorvin
 
 namespace
 {
+// A transition of the first `levels` mip levels of layer 0.
 VkImageMemoryBarrier ImageBarrier(VkImage image, VkImageAspectFlags aspect, uint32_t levels,
                                   VkImageLayout from, VkImageLayout to, VkAccessFlags srcAccess,
                                   VkAccessFlags dstAccess)
 {
-    VkImageMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
-    barrier.srcAccessMask = srcAccess;
-    barrier.dstAccessMask = dstAccess;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = {aspect, 0, levels, 0, 1};
-    return barrier;
+    return Zetorvin::ImageBarrier(image, {aspect, 0, levels, 0, 1}, from, to, srcAccess, dstAccess);
 }
 
 void Barrier(VkCommandBuffer commandBuffer, VkPipelineStageFlags srcStage, VkPipelineStageFlags dstStage,

@@ -1,6 +1,7 @@
 // The sixteen-pass frame on lavapipe: construction, hundreds of recorded frames, timestamps,
 // swap-chain re-creation on a real window resize, the copy pass and the feedback worker.
 #include "GpuFixture.hpp"
+#include "TextureReadback.hpp"
 
 #include "AssetCatalogue.hpp"
 #include "FramePlan.hpp"
@@ -281,37 +282,13 @@ TEST_F(RendererGpu, CopyPassFillsTheCopyTargetsMipChain)
 
     // Read levels 3 (240 × 135) and 10 (1 × 1) back. The target starts as all 0xFF; the main
     // pass cleared to opaque black, which the copy and the blits must have carried down.
-    const VkImage image = recorder.copyColor->handles.image;
     for (uint32_t level : {3u, 10u})
     {
         SCOPED_TRACE(level);
         const uint32_t width = std::max(1u, 1920u >> level), height = std::max(1u, 1080u >> level);
-        ZeBuffer host(Device(), 4, width * height, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        host.Map();
-        VkCommandBuffer cb = Device().BeginSingleTimeCommands();
-        VkImageMemoryBarrier barrier{};
-        barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-        barrier.oldLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        barrier.newLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-        barrier.srcAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        barrier.dstAccessMask = VK_ACCESS_TRANSFER_READ_BIT;
-        barrier.srcQueueFamilyIndex = barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-        barrier.image = image;
-        barrier.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, level, 1, 0, 1};
-        vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT, 0, 0,
-                             nullptr, 0, nullptr, 1, &barrier);
-        VkBufferImageCopy region{};
-        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, level, 0, 1};
-        region.imageExtent = {width, height, 1};
-        vkCmdCopyImageToBuffer(cb, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer, 1, &region);
-        std::swap(barrier.oldLayout, barrier.newLayout);
-        std::swap(barrier.srcAccessMask, barrier.dstAccessMask);
-        vkCmdPipelineBarrier(cb, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0,
-                             nullptr, 0, nullptr, 1, &barrier);
-        Device().EndSingleTimeCommands(cb, GraphicsQueueKind);
-
-        const auto* texels = static_cast<const uint8_t*>(host.mapped);
+        const std::vector<uint8_t> bytes =
+            ZetorvinTest::ReadBack(Device(), *recorder.copyColor, level, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4);
+        const uint8_t* texels = bytes.data();
         size_t wrong = 0;
         for (uint32_t i = 0; i < width * height; ++i)
             wrong += texels[4 * i] != 0 || texels[4 * i + 1] != 0 || texels[4 * i + 2] != 0 ||

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ImageBarrier.hpp"
 #include "ZeBuffer.hpp"
 #include "ZeDevice.hpp"
 #include "ZeTexture.hpp"
@@ -31,17 +32,10 @@ inline void Barrier(VkCommandBuffer commands, VkImage image, const VkImageSubres
         }
     };
     const bool toShader = to == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    VkImageMemoryBarrier barrier{};
-    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    barrier.image = image;
-    barrier.subresourceRange = range;
-    barrier.oldLayout = from;
-    barrier.newLayout = to;
     // Only writes need making visible; the stage dependency orders earlier reads.
-    barrier.srcAccessMask = from == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL ? VK_ACCESS_TRANSFER_WRITE_BIT : 0;
-    barrier.dstAccessMask = access(to);
+    const VkImageMemoryBarrier barrier = Zetorvin::ImageBarrier(
+        image, range, from, to,
+        from == VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL ? VK_ACCESS_TRANSFER_WRITE_BIT : 0, access(to));
     vkCmdPipelineBarrier(commands, srcStage,
                          toShader ? VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT : VK_PIPELINE_STAGE_TRANSFER_BIT, 0,
                          0, nullptr, 0, nullptr, 1, &barrier);

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+namespace Zetorvin
+{
+
+// One image layout transition on the queue that owns the image (no ownership transfer).
+inline VkImageMemoryBarrier ImageBarrier(VkImage image, const VkImageSubresourceRange& range,
+                                         VkImageLayout from, VkImageLayout to, VkAccessFlags srcAccess,
+                                         VkAccessFlags dstAccess)
+{
+    VkImageMemoryBarrier barrier{};
+    barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
+    barrier.oldLayout = from;
+    barrier.newLayout = to;
+    barrier.srcAccessMask = srcAccess;
+    barrier.dstAccessMask = dstAccess;
+    barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
+    barrier.image = image;
+    barrier.subresourceRange = range;
+    return barrier;
+}
+
+} // namespace Zetorvin
