@@ -4,6 +4,7 @@
 #include "BindingInfo.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
+#include "ZeEntity.hpp"
 #include "ZeRenderer.hpp"
 #include "ZeTexture.hpp"
 
@@ -45,7 +46,13 @@ public:
 
     WindowSettings windowSettings;
     ZeDevice device;
-    ZeRenderer renderer; // the frame manager; built on the device, released before it
+    ZeRenderer renderer;         // the frame manager; built on the device, released before it
+    RenderList shadowCasterList; // drawn by the shadow pass and the main pass
+    RenderList sortedList;       // drawn back to front by the sorted pass; holds the lights
+    RenderList unshadowedList;   // drawn by the main pass only
+    RenderList visibilityList;   // drawn by the visibility pass and the main pass
+    RenderList instancedList;    // drawn by the main pass, 20 instances each
+    RenderList uiList;           // drawn by the UI pass before the UI library's draw data
     // Textures by stored name, extension included; the first registration of a name wins.
     std::unordered_map<std::string, std::shared_ptr<ZeTexture>> textureRegistry;
     // Materials by material name and models by file name; the first registration wins.

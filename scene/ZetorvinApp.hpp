@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseScene.hpp"
+#include "TuningParameters.hpp"
 #include "ZeBuffer.hpp"
 
 namespace Zetorvin
@@ -35,6 +36,8 @@ public:
     UniformSet bloomUniformBuffers;
     UniformSet hologramUniformBuffers;
     UniformSet pageTableBuffers; // both entries are one buffer, shared by the two frame indices
+    // What the tuning panel edits; read by the effect uniforms and the post-process pushes.
+    TuningParameters tuning;
 };
 
 } // namespace Zetorvin
