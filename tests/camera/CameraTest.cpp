@@ -109,7 +109,8 @@ TEST(CameraMove, UpIsStraightUpAtLevelAndKeepsItsLengthWhenPitched)
     controller.Step(Keys({Up}), 0.5f, pitched);
     const glm::vec3 moved = pitched.translation - glm::vec3(3, 7, 23);
     EXPECT_NEAR(glm::length(moved), 1.98f, 1e-4f);
-    EXPECT_NEAR(glm::dot(glm::normalize(moved), ViewDirection(kPitchLimit, 0.7f)), 0.0f, 1e-4f); // across the view
+    EXPECT_NEAR(glm::dot(glm::normalize(moved), ViewDirection(kPitchLimit, 0.7f)), 0.0f,
+                1e-4f); // across the view
     EXPECT_GT(moved.y, 0.0f);
 }
 

@@ -1,6 +1,7 @@
 // Keys and the mouse as a user gives them: xdotool sends them to a real GLFW window under the
 // test's Xvfb, and the actions and the camera follow. No Vulkan device is needed.
 #include "ValidationLog.hpp"
+#include "XWindow.hpp"
 
 #include "CameraController.hpp"
 #include "WindowSettings.hpp"
@@ -12,7 +13,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <map>
@@ -34,21 +34,6 @@ void CountKey(GLFWwindow*, int key, int, int action, int)
         ++presses[key];
 }
 
-std::string Output(const std::string& command)
-{
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char buffer[128];
-        while (fgets(buffer, sizeof(buffer), pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
-        text.pop_back();
-    return text;
-}
-
 class InputE2e : public ZetorvinTest::ValidatedTest
 {
 protected:
@@ -59,7 +44,7 @@ protected:
         presses.clear();
         settings.OpenWindow();
         glfwSetKeyCallback(settings.window, CountKey);
-        windowId = Output("xdotool search --name '^" + settings.title + "$' | head -n 1");
+        windowId = ZetorvinTest::XWindowId(settings.title);
         ASSERT_FALSE(windowId.empty());
         std::system(("timeout 5 xdotool windowfocus --sync " + windowId + " >/dev/null 2>&1").c_str());
         Pump([] { return false; }, 0.2);
@@ -106,23 +91,26 @@ protected:
 
 TEST_F(InputE2e, ActionKeyTapsReleasedBeforeThePollAreSeen)
 {
-    Tap("p", GLFW_KEY_P);
-    PollActionKeys(kDefaultActionKeys, settings, input);
-    EXPECT_TRUE(input.IsHeld(kTimeFrozenAction));
-
-    Tap("space", GLFW_KEY_SPACE);
-    PollActionKeys(kDefaultActionKeys, settings, input);
-    EXPECT_FALSE(input.IsHeld(kTimeFrozenAction));
-
-    Tap("z", GLFW_KEY_Z);
-    PollActionKeys(kDefaultActionKeys, settings, input);
-    EXPECT_TRUE(input.IsHeld(kMouseLookAction));
-    PollActionKeys(kDefaultActionKeys, settings, input); // the tap counts once; the flag stays
-    EXPECT_TRUE(input.IsHeld(kMouseLookAction));
-
-    Tap("x", GLFW_KEY_X);
-    PollActionKeys(kDefaultActionKeys, settings, input);
-    EXPECT_FALSE(input.IsHeld(kMouseLookAction));
+    // Each tap is over before the poll; every poll after a tap reads the key once.
+    const struct
+    {
+        const char* xKey;
+        int glfwKey;
+        bool frozen, look;
+    } taps[] = {{"p", GLFW_KEY_P, true, false},
+                {"space", GLFW_KEY_SPACE, false, false},
+                {"z", GLFW_KEY_Z, false, true},
+                {"x", GLFW_KEY_X, false, false}};
+    for (const auto& tap : taps)
+    {
+        Tap(tap.xKey, tap.glfwKey);
+        for (int poll = 0; poll < 2; ++poll) // the second poll sees the key up: the flags stay
+        {
+            PollActionKeys(kDefaultActionKeys, settings, input);
+            EXPECT_EQ(input.IsHeld(kTimeFrozenAction), tap.frozen) << tap.xKey;
+            EXPECT_EQ(input.IsHeld(kMouseLookAction), tap.look) << tap.xKey;
+        }
+    }
 
     Tap("Escape", GLFW_KEY_ESCAPE);
     PollActionKeys(kDefaultActionKeys, settings, input);
