@@ -26,29 +26,34 @@ std::vector<Particle> ZeParticleSystem::MakeParticleCloud(uint32_t seed)
     particles.reserve(kParticleCount);
     for (uint32_t i = 0; i < kParticleCount; ++i)
     {
-        const float r = std::sqrt(uniform()) * 0.02f;
-        const float u2 = uniform();
-        const float theta = (u2 + u2) * 3.14159f;
-        const float phi = uniform() * -2.0f * 3.14159f;
-
-        Particle particle;
-        const glm::vec3 direction(std::cos(theta), std::sin(theta), std::sin(phi));
-        const glm::vec3 position = direction * r;
-        particle.position = glm::vec4(position, 1.0f);
-        const float length =
-            std::sqrt(position.x * position.x + position.y * position.y + position.z * position.z);
-        // At the origin the way out is the direction the angles point in (its x, y part is a unit
-        // circle point, so it is never zero): every velocity stays a unit vector.
-        const glm::vec3 away = length > 0.0f ? position : direction;
-        const float awayLength = length > 0.0f ? length : std::sqrt(glm::dot(direction, direction));
-        particle.velocity = glm::vec4(away * (1.0f / awayLength), 0.0f);
-        const float blue = uniform();
-        const float green = uniform();
-        const float red = uniform();
-        particle.color = glm::vec4(red, green, blue, 1.0f);
-        particles.push_back(particle);
+        std::array<float, 6> u{};
+        for (float& draw : u)
+            draw = uniform();
+        particles.push_back(ParticleFromDraws(u));
     }
     return particles;
+}
+
+Particle ZeParticleSystem::ParticleFromDraws(const std::array<float, 6>& u)
+{
+    const float r = std::sqrt(u[0]) * 0.02f;
+    const float theta = (u[1] + u[1]) * 3.14159f;
+    const float phi = u[2] * -2.0f * 3.14159f;
+
+    Particle particle;
+    const glm::vec3 direction(std::cos(theta), std::sin(theta), std::sin(phi));
+    const glm::vec3 position = direction * r;
+    particle.position = glm::vec4(position, 1.0f);
+    const float length =
+        std::sqrt(position.x * position.x + position.y * position.y + position.z * position.z);
+    // At the origin the way out is the direction the angles point in (its x, y part is a point of
+    // the unit circle, so it is never zero): every velocity stays a unit vector.
+    const glm::vec3 away = length > 0.0f ? position : direction;
+    const float awayLength = length > 0.0f ? length : std::sqrt(glm::dot(direction, direction));
+    particle.velocity = glm::vec4(away * (1.0f / awayLength), 0.0f);
+    // The fourth draw is blue, the fifth green, the sixth red.
+    particle.color = glm::vec4(u[5], u[4], u[3], 1.0f);
+    return particle;
 }
 
 void ZeParticleSystem::CreateBuffer(const std::vector<Particle>& particles)

@@ -4,6 +4,7 @@
 #include "Particle.hpp"
 #include "ZeBuffer.hpp"
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -31,6 +32,8 @@ public:
     static void InitParticles(std::vector<Particle>& particles);
     // The cloud of 4096 particles of one generator seed.
     static std::vector<Particle> MakeParticleCloud(uint32_t seed);
+    // One particle from its six uniform draws in [0, 1], in the order they are drawn.
+    static Particle ParticleFromDraws(const std::array<float, 6>& u);
 
     // Uploads the list into a new particle buffer (through the compute queue); one held before is
     // released.
