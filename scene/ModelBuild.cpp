@@ -2,6 +2,7 @@
 
 #include "VertexIndexMap.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <stdexcept>
@@ -129,10 +130,24 @@ std::vector<std::shared_ptr<BuildShape>> BuildShapes(const objreader::attrib_t& 
         CheckShapeCopySize(0, corners.size(), path);
         shape->indices.reserve(corners.size());
         // Typical meshes share each vertex between several corners.
+        shape->vertices.reserve(corners.size() / 4);
         VertexIndexMap map(shape->vertices, corners.size() / 4);
-        for (const objreader::index_t& corner : corners)
+        // Corners go in small batches: their vertices and keys first, with a hint to fetch each
+        // slot, then the look-ups in corner order, which keeps the order of first use.
+        constexpr size_t kBatch = 16;
+        Vertex batch[kBatch];
+        uint32_t keys[kBatch];
+        for (size_t begin = 0; begin < corners.size(); begin += kBatch)
         {
-            shape->indices.push_back(map.FindOrAppend(CornerVertex(from, corner, *shape, path)));
+            const size_t count = std::min(kBatch, corners.size() - begin);
+            for (size_t i = 0; i < count; ++i)
+            {
+                batch[i] = CornerVertex(from, corners[begin + i], *shape, path);
+                keys[i] = VertexIndexMap::KeyOf(batch[i]);
+                map.Prefetch(keys[i]);
+            }
+            for (size_t i = 0; i < count; ++i)
+                shape->indices.push_back(map.FindOrAppend(batch[i], keys[i]));
             // Stop as soon as the vertices outgrow one upload rather than after the whole shape.
             if (!FitsOneCopy(shape->vertices.size(), sizeof(Vertex)))
                 CheckShapeCopySize(shape->vertices.size(), 0, path);

@@ -12,8 +12,8 @@ namespace Zetorvin
 // not a number equals nothing, itself included.
 bool VerticesEqual(const Vertex& a, const Vertex& b);
 
-// The vertex's hash: position, colour, normal, uv0 and uv1 combined in this order over GLM's
-// vector hashes. Equal vertices hash equally (-0 folds into +0).
+// The vertex's hash over its eighteen floats in field order. Equal vertices hash equally: -0 is
+// hashed as +0. Only that binds; no output depends on the hash values.
 uint64_t HashVertex(const Vertex& vertex);
 
 // True when some component is not a number: such a vertex equals no other.
@@ -33,6 +33,12 @@ public:
     // such corners cost no probing.
     uint32_t FindOrAppend(const Vertex& vertex);
 
+    // The same in two steps, so that a caller can look ahead: the vertex's key, a hint to fetch
+    // its slot, then the look-up with the key.
+    static uint32_t KeyOf(const Vertex& vertex);
+    void Prefetch(uint32_t key) const;
+    uint32_t FindOrAppend(const Vertex& vertex, uint32_t key);
+
 private:
     struct Slot
     {
@@ -40,6 +46,8 @@ private:
         uint32_t hash = 0;
     };
     static constexpr uint32_t kEmpty = 0xFFFFFFFFu;
+    // The key of a vertex with a component that is not a number (no slot hash takes it).
+    static constexpr uint32_t kNeverEqual = 0xFFFFFFFFu;
 
     void Grow();
     size_t SlotOf(uint32_t hash) const { return hash & mask; }
