@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Zetorvin
 {
@@ -35,6 +36,8 @@ public:
     // Loads each listed texture in order (kind 5 as a cube map from six faces, every other kind
     // from one file in the textures folder, flipped vertically) and registers it by its name.
     virtual void LoadTextures(const TextureLoadList& textures);
+    // Loads each listed model from the models folder in order and registers it by its file name.
+    virtual void LoadModels(const ModelLoadList& models);
     virtual void CreateUniformBuffers() = 0;
     virtual void BindPassMaterials() = 0;
 
@@ -43,6 +46,11 @@ public:
     // Shared copies of registered entries; a name not registered is a failure.
     std::shared_ptr<ZeModel> GetModel(const std::string& name) const;
     std::shared_ptr<ZeMaterial> GetMaterial(const std::string& name) const;
+    // Builds an entity named "<model>::<first material>" with material i on sub-mesh i, placed by
+    // `transform`, and moves it into the sorted list; returns its id. Needs one material name per
+    // shape of the model; nothing is inserted on a failure.
+    uint32_t AddObject(const Transform& transform, const std::string& modelName,
+                       std::vector<std::string> materialNames);
 
     WindowSettings windowSettings;
     ZeDevice device;
