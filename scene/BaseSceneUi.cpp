@@ -56,12 +56,10 @@ void BaseScene::InitImGui(GLFWwindow* window)
     // The backend chains its input callbacks to those already installed; the framebuffer-size
     // callback stays the scene's.
     ImGui_ImplGlfw_InitForVulkan(window, true);
-    const ImGuiTarget target{device.instance,
-                             device.physicalDevice,
-                             device.device,
-                             device.FindQueueFamilies(device.physicalDevice).graphicsFamily,
-                             device.graphicsQueue,
-                             renderer.GetRenderPassHandle(UIPass)};
+    const ImGuiTarget target{
+        device.instance,      device.physicalDevice,
+        device.device,        device.FindQueueFamilies(device.physicalDevice).graphicsFamily,
+        device.graphicsQueue, renderer.GetRenderPassHandle(UIPass)};
     ImGui_ImplVulkan_InitInfo info = MakeImGuiInitInfo(target);
     ImGui_ImplVulkan_Init(&info);
 
