@@ -3,9 +3,9 @@
 
 #include "ImGuiSetup.hpp"
 #include "ImGuiTheme.hpp"
-#include "ImageDecode.hpp"
 #include "PassIds.hpp"
 #include "ResourcePaths.hpp"
+#include "WindowIcon.hpp"
 
 #include <GLFW/glfw3.h>
 #include <imgui.h>
@@ -15,26 +15,20 @@
 #include <optional>
 #include <stdexcept>
 #include <utility>
-#include <vector>
 
 namespace Zetorvin
 {
 
 void BaseScene::SetWindowIconAndLogo(GLFWwindow* window)
 {
-    // GLFW takes the icon's rows top first, so this decode is never flipped, whatever the last
-    // texture load asked the decoder for.
-    std::vector<uint32_t> texels;
-    const std::optional<std::vector<uint8_t>> bytes =
-        ReadImageFile(ResourcePaths::texturesFolder + AssetCatalogue::zetorvinLogo.name);
-    const std::optional<DecodedSize> size = bytes ? DecodeImageAppend(*bytes, false, texels) : std::nullopt;
-    if (!size)
+    std::optional<IconImage> image =
+        LoadIconImage(ResourcePaths::texturesFolder + AssetCatalogue::zetorvinLogo.name);
+    if (!image)
         throw std::runtime_error("ZETORVIN ERROR::Could not Load Icon Image!");
-
-    const GLFWimage icon{static_cast<int>(size->width), static_cast<int>(size->height),
-                         reinterpret_cast<unsigned char*>(texels.data())};
+    const GLFWimage icon{static_cast<int>(image->width), static_cast<int>(image->height),
+                         reinterpret_cast<unsigned char*>(image->texels.data())};
     glfwSetWindowIcon(window, 1, &icon);
-    std::vector<uint32_t>().swap(texels);
+    image.reset();
 
     // A quad without a model, placed in the top-right corner by the UI pass's drawing.
     ZeEntity logo(ZeEntity::NextId(), "ZetorvinLogo");
