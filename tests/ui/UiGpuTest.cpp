@@ -1,6 +1,7 @@
 // The scene's UI on a real device and window: the UI library's set-up and shutdown, the panel
 // drawn by the UI pass's render pass, the timing section over real frames, and the window icon
 // with the logo entity.
+#include "BareScene.hpp"
 #include "ExpectThrowMessage.hpp"
 #include "TestImages.hpp"
 #include "TestTargets.hpp"
@@ -32,17 +33,7 @@ namespace
 using namespace Zetorvin;
 namespace fs = std::filesystem;
 
-// A scene with nothing of its own: the scene base's window, device, renderer and lists.
-class UiScene : public BaseScene
-{
-public:
-    void Run() override {}
-    void CreateObjects() override {}
-    void CreateMaterials() override {}
-    void EmptySlot3() override {}
-    void CreateUniformBuffers() override {}
-    void BindPassMaterials() override {}
-};
+using UiScene = ZetorvinTest::BareScene;
 
 // An offscreen image of the swap chain's format with a framebuffer on the UI pass's render
 // pass, so that what the pass draws can be read back.
