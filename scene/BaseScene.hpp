@@ -52,6 +52,17 @@ public:
     uint32_t AddObject(const Transform& transform, const std::string& modelName,
                        std::vector<std::string> materialNames);
 
+    // Sets the window icon from the logo image (rows top first) and adds the logo entity, drawn
+    // by the UI pass with "UIMaterial", to `uiList`. A missing or undecodable image fails
+    // before anything is set.
+    void SetWindowIconAndLogo(GLFWwindow* window);
+    // Brings the UI library up on the window, the device and the UI pass's render pass, with
+    // the scene's theme and font (the library's own font when the file cannot be read).
+    void InitImGui(GLFWwindow* window);
+    // Takes the UI library down while the device and the window still exist; the library then
+    // writes its settings file. Does nothing when the UI is not up.
+    void ShutdownImGui();
+
     WindowSettings windowSettings;
     ZeDevice device;
     ZeRenderer renderer;         // the frame manager; built on the device, released before it
