@@ -203,6 +203,9 @@ TEST_F(SceneUi, PanelIsDrawnByTheUiPassWhereItsWindowIsInTheThemeColours)
     const VkExtent2D extent = FramebufferExtent(window);
     UiTarget target(app, extent);
     app.InitImGui(window);
+    // The run folder's saved settings (other runs moved or resized the panel) must not decide
+    // where the panel lands; nothing is loaded or saved here.
+    ImGui::GetIO().IniFilename = nullptr;
     // A new window is laid out on its first frame and shown from the next.
     const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
     for (int frame = 0; frame < 3; ++frame)
