@@ -1,0 +1,70 @@
+#include "TerrainPageRenderer.hpp"
+
+#include "TerrainPageLayout.hpp"
+#include "ZeMaterial.hpp"
+#include "ZeRenderer.hpp"
+#include "ZeTexture.hpp"
+
+namespace Zetorvin
+{
+
+namespace
+{
+constexpr uint32_t kTerrainPageGroupSize = 8; // local size of the page shader in x and y
+
+uint32_t Groups(int32_t texels)
+{
+    return (static_cast<uint32_t>(texels) + kTerrainPageGroupSize - 1) / kTerrainPageGroupSize;
+}
+} // namespace
+
+MaterialCreateInfo MakeTerrainComputeMaterialInfo(const std::shared_ptr<ZeTexture>& atlas,
+                                                  std::shared_ptr<BindingInfo> heightMap,
+                                                  std::shared_ptr<BindingInfo> baseColour)
+{
+    MaterialCreateInfo info(VK_NULL_HANDLE, 0, 4, VK_SHADER_STAGE_COMPUTE_BIT, 0);
+    info.shaders.push_back({VK_SHADER_STAGE_COMPUTE_BIT, "TerrainRVT"});
+    info.bindings.push_back(MakeTextureBindingInfo({atlas}, VK_SHADER_STAGE_COMPUTE_BIT, true, true));
+    info.bindings.push_back(std::move(heightMap));
+    info.bindings.push_back(std::move(baseColour));
+    return info;
+}
+
+void RecordPageRendering(VkCommandBuffer commandBuffer, ZeMaterial& computeMaterial,
+                         const FrameInfo& frameInfo, const std::vector<PageRef>& pending,
+                         const VirtualPageTable& table)
+{
+    if (pending.empty())
+        return;
+    // Every block first, so that a page outside the texture fails before anything is recorded.
+    std::vector<TerrainPagePush> pushes;
+    pushes.reserve(pending.size());
+    for (const PageRef& ref : pending)
+        pushes.push_back(MakeTerrainPagePush(ref, table));
+
+    computeMaterial.Bind(frameInfo, commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE);
+    for (size_t i = 0; i < pushes.size(); ++i)
+    {
+        if (i > 0)
+        {
+            // The pages write disjoint texels, but each dispatch writes through the same view.
+            VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_SHADER_WRITE_BIT,
+                                    VK_ACCESS_SHADER_WRITE_BIT};
+            vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
+                                 VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0,
+                                 nullptr);
+        }
+        const TerrainPagePush& push = pushes[i];
+        vkCmdPushConstants(commandBuffer, computeMaterial.pipelineLayout, computeMaterial.pushConstantStages,
+                           0, sizeof(push), &push);
+        vkCmdDispatch(commandBuffer, Groups(push.squareSize[0]), Groups(push.squareSize[1]), 1);
+    }
+}
+
+void MoveRenderedPages(VirtualTextureZeponent& component)
+{
+    component.rendered.insert(component.rendered.end(), component.pending.begin(), component.pending.end());
+    component.pending.clear();
+}
+
+} // namespace Zetorvin
