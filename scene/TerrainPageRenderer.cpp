@@ -43,18 +43,9 @@ void RecordPageRendering(VkCommandBuffer commandBuffer, ZeMaterial& computeMater
         pushes.push_back(MakeTerrainPagePush(ref, table));
 
     computeMaterial.Bind(frameInfo, commandBuffer, VK_PIPELINE_BIND_POINT_COMPUTE);
-    for (size_t i = 0; i < pushes.size(); ++i)
+    // The pages' squares are disjoint, so the dispatches need no barrier between them.
+    for (const TerrainPagePush& push : pushes)
     {
-        if (i > 0)
-        {
-            // The pages write disjoint texels, but each dispatch writes through the same view.
-            VkMemoryBarrier barrier{VK_STRUCTURE_TYPE_MEMORY_BARRIER, nullptr, VK_ACCESS_SHADER_WRITE_BIT,
-                                    VK_ACCESS_SHADER_WRITE_BIT};
-            vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
-                                 VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 1, &barrier, 0, nullptr, 0,
-                                 nullptr);
-        }
-        const TerrainPagePush& push = pushes[i];
         vkCmdPushConstants(commandBuffer, computeMaterial.pipelineLayout, computeMaterial.pushConstantStages,
                            0, sizeof(push), &push);
         vkCmdDispatch(commandBuffer, Groups(push.squareSize[0]), Groups(push.squareSize[1]), 1);

@@ -28,7 +28,7 @@ MaterialCreateInfo MakeTerrainComputeMaterialInfo(const std::shared_ptr<ZeTextur
 
 // Records the rendering of every pending page into its slot's square of the atlas's level 0:
 // binds the compute material, then per page pushes its block and dispatches one thread per
-// texel of the square, with a compute-to-compute write barrier between pages. Records nothing
+// texel of the square (the squares of distinct slots never overlap). Records nothing
 // for an empty list. The atlas's level 0 must be in the GENERAL layout while this runs (between
 // the two barriers of the atlas's compute pass); the other levels are not refreshed, so shaders
 // read the atlas at level 0 only.
