@@ -1,9 +1,12 @@
 #include "TerrainPageRenderer.hpp"
 
+#include "ImageBarrier.hpp"
 #include "TerrainPageLayout.hpp"
 #include "ZeMaterial.hpp"
 #include "ZeRenderer.hpp"
 #include "ZeTexture.hpp"
+
+#include <utility>
 
 namespace Zetorvin
 {
@@ -16,7 +19,50 @@ uint32_t Groups(int32_t texels)
 {
     return (static_cast<uint32_t>(texels) + kTerrainPageGroupSize - 1) / kTerrainPageGroupSize;
 }
+// Level 0 between fragment-shader reads (SHADER_READ_ONLY_OPTIMAL) and compute-shader writes
+// (GENERAL), in either direction.
+void RecordAtlasBarrier(VkCommandBuffer commandBuffer, VkImage atlas, bool toRead)
+{
+    const VkImageSubresourceRange level0{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
+    VkImageMemoryBarrier barrier =
+        ImageBarrier(atlas, level0, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_IMAGE_LAYOUT_GENERAL,
+                     VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_SHADER_WRITE_BIT);
+    VkPipelineStageFlags from = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+    VkPipelineStageFlags to = VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT;
+    if (toRead)
+    {
+        std::swap(barrier.oldLayout, barrier.newLayout);
+        std::swap(barrier.srcAccessMask, barrier.dstAccessMask);
+        std::swap(from, to);
+    }
+    vkCmdPipelineBarrier(commandBuffer, from, to, 0, 0, nullptr, 0, nullptr, 1, &barrier);
+}
 } // namespace
+
+RenderTargetInfo MakeTerrainRvtTargetInfo(uint32_t width, uint32_t height)
+{
+    RenderTargetInfo description;
+    description.width = width;
+    description.height = height;
+    description.channels = 4;
+    description.info = TextureInfo{"TerrainRVT",
+                                   1,
+                                   VK_FILTER_LINEAR,
+                                   VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                                   VK_FORMAT_R8G8B8A8_UNORM,
+                                   1};
+    return description;
+}
+
+void RecordAtlasWriteBarrier(VkCommandBuffer commandBuffer, VkImage atlas)
+{
+    RecordAtlasBarrier(commandBuffer, atlas, false);
+}
+
+void RecordAtlasReadBarrier(VkCommandBuffer commandBuffer, VkImage atlas)
+{
+    RecordAtlasBarrier(commandBuffer, atlas, true);
+}
 
 MaterialCreateInfo MakeTerrainComputeMaterialInfo(const std::shared_ptr<ZeTexture>& atlas,
                                                   std::shared_ptr<BindingInfo> heightMap,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MaterialCreateInfo.hpp"
+#include "RenderTargetInfo.hpp"
 #include "VirtualPageTable.hpp"
 #include "VirtualTextureZeponent.hpp"
 
@@ -16,6 +17,16 @@ class ZeMaterial;
 class ZeTexture;
 struct BindingInfo;
 struct FrameInfo;
+
+// The description of the "TerrainRVT" atlas: kind 1 (storage image), linear filter, clamp to
+// border, VK_FORMAT_R8G8B8A8_UNORM, a full mip chain with level views. The page layout is read
+// from the page table's parameters, so a smaller atlas works when those say so.
+RenderTargetInfo MakeTerrainRvtTargetInfo(uint32_t width = 16384, uint32_t height = 8192);
+
+// The two barriers around the atlas's compute pass, on its level 0: shader reads of fragment
+// shaders to compute writes (SHADER_READ_ONLY_OPTIMAL to GENERAL), and back.
+void RecordAtlasWriteBarrier(VkCommandBuffer commandBuffer, VkImage atlas);
+void RecordAtlasReadBarrier(VkCommandBuffer commandBuffer, VkImage atlas);
 
 // The compute material that renders virtual-texture pages ("TerrainRVT" shader, material type 4,
 // compute push constants). Bindings, in order: 0 the atlas's level-0 view as a storage image

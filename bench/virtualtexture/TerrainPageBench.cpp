@@ -6,7 +6,6 @@
 #include "BenchStats.hpp"
 
 #include "AssetCatalogue.hpp"
-#include "ImageBarrier.hpp"
 #include "ResourcePaths.hpp"
 #include "TerrainPageRenderer.hpp"
 #include "WindowSettings.hpp"
@@ -37,21 +36,12 @@ std::shared_ptr<ZeTexture> Load(ZeDevice& device, const TextureInfo& entry)
 double RenderPages(ZeDevice& device, ZeMaterial& material, const ZeTexture& atlas,
                    const std::vector<PageRef>& pages, const VirtualPageTable& table)
 {
-    const VkImageSubresourceRange level0{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    const VkImageMemoryBarrier toGeneral =
-        ImageBarrier(atlas.handles.image, level0, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_SHADER_WRITE_BIT);
-    const VkImageMemoryBarrier toRead = ImageBarrier(atlas.handles.image, level0, VK_IMAGE_LAYOUT_GENERAL,
-                                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                                     VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT);
     const FrameInfo frame{};
     const Clock::time_point start = Clock::now();
     VkCommandBuffer commands = device.BeginSingleTimeCommands();
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
-                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toGeneral);
+    RecordAtlasWriteBarrier(commands, atlas.handles.image);
     RecordPageRendering(commands, material, frame, pages, table);
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
-                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toRead);
+    RecordAtlasReadBarrier(commands, atlas.handles.image);
     device.EndSingleTimeCommands(commands, GraphicsQueueKind);
     return Milliseconds(start, Clock::now());
 }
@@ -68,17 +58,7 @@ int main(int argc, char** argv)
         settings.OpenWindow();
         ZeDevice device(settings);
 
-        RenderTargetInfo description;
-        description.width = 16384;
-        description.height = 8192;
-        description.channels = 4;
-        description.info = TextureInfo{"TerrainRVT",
-                                       1,
-                                       VK_FILTER_LINEAR,
-                                       VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                       VK_FORMAT_R8G8B8A8_UNORM,
-                                       1};
-        std::shared_ptr<ZeTexture> atlas = CreateRenderTargetTexture(device, description);
+        std::shared_ptr<ZeTexture> atlas = CreateRenderTargetTexture(device, MakeTerrainRvtTargetInfo());
         // The bindings point at the textures' handles: the textures must outlive the material.
         const std::shared_ptr<ZeTexture> height = Load(device, AssetCatalogue::heightmapH);
         const std::shared_ptr<ZeTexture> colour = Load(device, AssetCatalogue::hologramBc);

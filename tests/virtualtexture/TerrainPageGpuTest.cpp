@@ -5,7 +5,6 @@
 #include "TextureReadback.hpp"
 
 #include "AssetCatalogue.hpp"
-#include "ImageBarrier.hpp"
 #include "ResourcePaths.hpp"
 #include "TerrainPageLayout.hpp"
 #include "TerrainPageRenderer.hpp"
@@ -167,17 +166,8 @@ TEST_F(TerrainPages, TwoPendingPagesFillTheirSquaresWithTheTerrainAndNothingElse
     const auto height = Load(Device(), AssetCatalogue::heightmapH, heightSource);
     const auto colour = Load(Device(), AssetCatalogue::hologramBc, colourSource);
 
-    RenderTargetInfo description;
-    description.width = kAtlasWidth;
-    description.height = kAtlasHeight;
-    description.channels = 4;
-    description.info = TextureInfo{"TerrainRVT",
-                                   1,
-                                   VK_FILTER_LINEAR,
-                                   VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                   VK_FORMAT_R8G8B8A8_UNORM,
-                                   1};
-    std::shared_ptr<ZeTexture> atlas = CreateRenderTargetTexture(Device(), description);
+    std::shared_ptr<ZeTexture> atlas =
+        CreateRenderTargetTexture(Device(), MakeTerrainRvtTargetInfo(kAtlasWidth, kAtlasHeight));
     ASSERT_EQ(atlas->details.mipLevels, 13u);
 
     auto material = ZeMaterial::Create(
@@ -196,21 +186,12 @@ TEST_F(TerrainPages, TwoPendingPagesFillTheirSquaresWithTheTerrainAndNothingElse
     const std::vector<PageRef> pending{top, detail};
 
     // As the atlas's compute pass records it: level 0 into GENERAL, the pages, and back.
-    const VkImageSubresourceRange level0{VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    const VkImageMemoryBarrier toGeneral =
-        ImageBarrier(atlas->handles.image, level0, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                     VK_IMAGE_LAYOUT_GENERAL, VK_ACCESS_SHADER_READ_BIT, VK_ACCESS_SHADER_WRITE_BIT);
-    const VkImageMemoryBarrier toRead = ImageBarrier(atlas->handles.image, level0, VK_IMAGE_LAYOUT_GENERAL,
-                                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-                                                     VK_ACCESS_SHADER_WRITE_BIT, VK_ACCESS_SHADER_READ_BIT);
     const FrameInfo frame{};
     const auto start = std::chrono::steady_clock::now();
     VkCommandBuffer commands = Device().BeginSingleTimeCommands();
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
-                         VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toGeneral);
+    RecordAtlasWriteBarrier(commands, atlas->handles.image);
     RecordPageRendering(commands, *material, frame, pending, table);
-    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_COMPUTE_SHADER_BIT,
-                         VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, 0, 0, nullptr, 0, nullptr, 1, &toRead);
+    RecordAtlasReadBarrier(commands, atlas->handles.image);
     Device().EndSingleTimeCommands(commands, GraphicsQueueKind);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     std::cout << "two pages of " << kSquare << " x " << kSquare << " texels: " << seconds * 1000.0 << " ms\n"
@@ -291,17 +272,7 @@ TEST_F(TerrainPages, TwoPendingPagesFillTheirSquaresWithTheTerrainAndNothingElse
 
 TEST_F(TerrainPages, NoPendingPagesRecordNothingAndABadEntryFailsBeforeRecording)
 {
-    RenderTargetInfo description;
-    description.width = 64;
-    description.height = 32;
-    description.channels = 4;
-    description.info = TextureInfo{"TerrainRVT",
-                                   1,
-                                   VK_FILTER_LINEAR,
-                                   VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                   VK_FORMAT_R8G8B8A8_UNORM,
-                                   1};
-    std::shared_ptr<ZeTexture> atlas = CreateRenderTargetTexture(Device(), description);
+    std::shared_ptr<ZeTexture> atlas = CreateRenderTargetTexture(Device(), MakeTerrainRvtTargetInfo(64, 32));
     std::shared_ptr<BindingInfo> sampled =
         MakeTextureBindingInfo({atlas}, VK_SHADER_STAGE_COMPUTE_BIT, false, false);
     auto material = ZeMaterial::Create(Device(), MakeTerrainComputeMaterialInfo(atlas, sampled, sampled));
