@@ -59,7 +59,6 @@ struct PassDraw
     uint32_t shift = 0;
     uint32_t colorClears = 0; // colour clear values, before the depth one
     bool depthClear = false;
-    uint32_t queryStart = 0; // first of the pass's two timestamp queries
 };
 
 // The pass table; a pass without a render pass (2, 13, 16) or an unknown id has hasRenderPass false.

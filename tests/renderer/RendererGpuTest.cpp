@@ -148,14 +148,17 @@ protected:
 TEST_F(RendererGpu, ConstructionMakesEveryPassesBuffersQueriesAndRenderPasses)
 {
     EXPECT_EQ(renderer->nextQuery, 32u);
+    // Query pairs follow the order in which the command buffers are made: 1, 2, 4, 3, 5 … 16.
+    const uint32_t queryStart[LastPassId + 1] = {0,  0,  2,  6,  4,  8,  10, 12, 14,
+                                                 16, 18, 20, 22, 24, 26, 28, 30};
     for (uint32_t pass = FirstPassId; pass <= LastPassId; ++pass)
     {
         SCOPED_TRACE(pass);
         EXPECT_NE(renderer->commandBuffers[pass][0], VK_NULL_HANDLE);
         EXPECT_NE(renderer->commandBuffers[pass][1], VK_NULL_HANDLE);
         ASSERT_TRUE(renderer->queries.count(pass));
-        EXPECT_EQ(renderer->queries.at(pass)->start, GetPassDraw(pass).queryStart);
-        EXPECT_EQ(renderer->queries.at(pass)->end, GetPassDraw(pass).queryStart + 1);
+        EXPECT_EQ(renderer->queries.at(pass)->start, queryStart[pass]);
+        EXPECT_EQ(renderer->queries.at(pass)->end, queryStart[pass] + 1);
         EXPECT_EQ(renderer->renderPasses.count(pass), GetPassDraw(pass).hasRenderPass ? 1u : 0u);
     }
     EXPECT_EQ(renderer->renderPasses.size(), 13u);
