@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "FramePlan.hpp"
+#include "TextureRules.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZeRenderPass.hpp"
@@ -294,7 +295,9 @@ void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, u
     const VkImage mainDepth = chain.GetAttachmentImage(DepthAttachment, chain.imageIndex);
     const VkImage secondColor = chain.GetAttachmentImage(SecondColorAttachment, chain.imageIndex);
     constexpr VkImageAspectFlags color = VK_IMAGE_ASPECT_COLOR_BIT;
-    constexpr VkImageAspectFlags depth = VK_IMAGE_ASPECT_DEPTH_BIT;
+    // The main depth target and its copy are in the swap chain's depth format: their barriers move
+    // every aspect of it (depth and stencil together for a combined format), the copy only depth.
+    const VkImageAspectFlags depth = FormatAspects(chain.depthFormat);
 
     WriteTimestamp(CopyPass, false);
 
@@ -317,8 +320,8 @@ void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, u
                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
         Barrier(cb, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                 VK_DEPENDENCY_BY_REGION_BIT, &b, 1);
-        region.srcSubresource.aspectMask = depth;
-        region.dstSubresource.aspectMask = depth;
+        region.srcSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        region.dstSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
         vkCmdCopyImage(cb, mainDepth, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, depthImage,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 

@@ -33,6 +33,9 @@ public:
     void CreateImage();
     // The main view (all levels) or the single-level view mipViews[mip].
     void CreateImageView(int32_t mip, bool singleLevel);
+    // The attachment view of a target whose main view does not show every aspect; nothing for
+    // any other texture.
+    void CreateAttachmentView();
 
     // The image and view format: the entry's, or the kind's default.
     VkFormat Format() const;

@@ -6,7 +6,12 @@
 #include "AssetCatalogue.hpp"
 #include "FramePlan.hpp"
 #include "RenderTargetInfo.hpp"
+#include "SwapChainRules.hpp"
 #include "ZeBuffer.hpp"
+#include "ZeDescriptorPool.hpp"
+#include "ZeDescriptorSetLayout.hpp"
+#include "ZeDescriptorWriter.hpp"
+#include "ZeDevice.hpp"
 #include "ZeRenderer.hpp"
 #include "ZeSwapChain.hpp"
 #include "ZeTexture.hpp"
@@ -43,8 +48,10 @@ struct FrameRecorder
         RenderTargetInfo color{1920, 1080, 4, AssetCatalogue::mainTarget};
         color.mipLevels = kCopyMips;
         copyColor = CreateRenderTargetTexture(device, color);
-        copyDepth = CreateRenderTargetTexture(
-            device, RenderTargetInfo{1920, 1080, 1, AssetCatalogue::depthBufferTarget});
+        // Like the application's depth copy: the swap chain's depth format, whatever was chosen.
+        RenderTargetInfo depth{1920, 1080, 1, AssetCatalogue::depthBufferTarget};
+        depth.info.format = renderer.swapChain->depthFormat;
+        copyDepth = CreateRenderTargetTexture(device, depth);
     }
 
     void RecordPasses()
@@ -490,6 +497,53 @@ TEST_F(RendererGpu, AttachmentBindingsHaveOneDynamicDescriptorPerCopy)
         EXPECT_EQ(binding->infos[copy].image.imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     }
     EXPECT_NE(binding->infos[0].image.imageView, binding->infos[1].image.imageView);
+}
+
+// Whichever depth format the swap chain's choice returns, the depth targets are made, moved
+// between layouts, cleared, copied and bound for sampling with the aspects that format has. The
+// choice is forced through the device's candidate list; every format lavapipe offers is run.
+TEST_F(RendererGpu, EveryDepthFormatTheChoiceCanReturnRendersAFrameCleanly)
+{
+    ZetorvinTest::TakeNewValidationMessages(); // the fixture's own renderer is checked elsewhere
+    for (VkFormat format : DepthFormatCandidates)
+    {
+        SCOPED_TRACE(testing::Message() << "depth format " << format);
+        VkFormatProperties properties{};
+        vkGetPhysicalDeviceFormatProperties(Device().physicalDevice, format, &properties);
+        if (!(properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT))
+            continue; // the device would never choose it
+        renderer.reset();
+        Device().depthFormatCandidates = {format};
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), VkExtent2D{1024, 1024});
+        ASSERT_EQ(renderer->swapChain->depthFormat, format);
+
+        {
+            FrameRecorder recorder(Device(), *renderer);
+            int recorded = 0;
+            for (int i = 0; i < 8 && recorded < 3; ++i)
+                recorded += recorder.Frame();
+            EXPECT_EQ(recorded, 3);
+            vkDeviceWaitIdle(Device().device);
+
+            // The main depth target and the depth copy, each bound as a sampled image.
+            const VkDescriptorSetLayoutBinding sampled{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
+                                                       VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+            ZeDescriptorSetLayout layout(Device(), {{0, sampled}});
+            ZeDescriptorPool pool(Device(), {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2}}, 2, 0);
+            const VkDescriptorImageInfo mainDepth =
+                renderer->swapChain->GetAttachmentImageInfo(DepthAttachment, 0);
+            const VkDescriptorImageInfo copiedDepth{recorder.copyDepth->handles.sampler,
+                                                    recorder.copyDepth->handles.view,
+                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+            for (const VkDescriptorImageInfo* info : {&mainDepth, &copiedDepth})
+            {
+                VkDescriptorSet set = VK_NULL_HANDLE;
+                EXPECT_TRUE(ZeDescriptorWriter(layout, pool).WriteImage(0, info).Build(set));
+            }
+        }
+        EXPECT_EQ(ZetorvinTest::TakeNewValidationMessages(), "");
+    }
+    Device().depthFormatCandidates.assign(std::begin(DepthFormatCandidates), std::end(DepthFormatCandidates));
 }
 
 } // namespace
