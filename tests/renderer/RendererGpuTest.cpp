@@ -546,4 +546,52 @@ TEST_F(RendererGpu, EveryDepthFormatTheChoiceCanReturnRendersAFrameCleanly)
     Device().depthFormatCandidates.assign(std::begin(DepthFormatCandidates), std::end(DepthFormatCandidates));
 }
 
+// A re-creation whose new swap chain cannot be made (here the device is left no depth format to
+// choose, or a different one from the render passes') fails with its message; the renderer then
+// holds no swap chain, every later use is refused with a message instead of touching it, and
+// the renderer is still destroyed cleanly.
+TEST_F(RendererGpu, FailedRecreationLeavesNoSwapChainAndRefusesEveryLaterUse)
+{
+    const VkFormat chosen = renderer->swapChain->depthFormat;
+    const VkFormat other =
+        chosen == VK_FORMAT_D32_SFLOAT ? VK_FORMAT_D32_SFLOAT_S8_UINT : VK_FORMAT_D32_SFLOAT;
+    const std::pair<std::vector<VkFormat>, std::string> cases[] = {
+        {{}, "ZETORVIN ERROR::Failed to find supported format!"},
+        {{other}, "ZETORIVN ERROR::SwapChain Color (or Depth) Format has Changed!"},
+    };
+    const std::string refused = "ZETORVIN ERROR::No Swap Chain: its re-creation failed!";
+    for (const auto& [candidates, failure] : cases)
+    {
+        SCOPED_TRACE(failure);
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), VkExtent2D{1024, 1024});
+        FrameRecorder recorder(Device(), *renderer);
+        ASSERT_TRUE(recorder.Frame());
+
+        // The window reports a resize, so the end of the next frame re-creates the swap chain.
+        Device().depthFormatCandidates = candidates;
+        Settings().framebufferResized = true;
+        ASSERT_TRUE(renderer->BeginFrame());
+        recorder.RecordPasses();
+        EXPECT_EQ(Message([&] { renderer->EndFrame(); }), failure);
+        EXPECT_EQ(renderer->swapChain, nullptr);
+
+        EXPECT_EQ(Message([&] { renderer->BeginFrame(); }), refused);
+        EXPECT_EQ(Message([&] { renderer->BeginRenderPass(MainPass); }), refused);
+        EXPECT_EQ(Message([&] { renderer->WriteTimestamp(ComputePass, false); }), refused);
+        EXPECT_EQ(Message([&] { renderer->GetQueryTimeMs(0, 1); }), refused);
+        EXPECT_EQ(Message([&] { renderer->CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1); }),
+                  refused);
+        EXPECT_EQ(Message([&] { renderer->MakeAttachmentBindingInfo(MainColorAttachment, 16); }), refused);
+        EXPECT_EQ(Message([&] { renderer->CreateFramebuffers(); }), refused);
+        EXPECT_EQ(Message([&] { renderer->CreateSyncObjects(); }), refused);
+        EXPECT_EQ(Message([&] { renderer->EndFrame(); }), refused);
+
+        Device().depthFormatCandidates.assign(std::begin(DepthFormatCandidates),
+                                              std::end(DepthFormatCandidates));
+        recorder.copyColor.reset();
+        recorder.copyDepth.reset();
+        renderer.reset(); // destruction after the failure is safe
+    }
+}
+
 } // namespace
