@@ -1,5 +1,7 @@
 #include "FramePlan.hpp"
 
+#include "AssetCatalogue.hpp"
+
 namespace Zetorvin
 {
 
@@ -115,11 +117,11 @@ PassFormats GetPassFormats(uint32_t passId, VkFormat swapChainColor, VkFormat sw
     case 14:
         return {swapChainColor, VK_FORMAT_UNDEFINED};
     case 4:
-        return {VK_FORMAT_UNDEFINED, kShadowFormat};
+        return {VK_FORMAT_UNDEFINED, static_cast<VkFormat>(AssetCatalogue::shadowTarget.format)};
     case 15:
-        return {kVisibilityFormat, VK_FORMAT_UNDEFINED};
+        return {static_cast<VkFormat>(AssetCatalogue::visibilityTarget.format), VK_FORMAT_UNDEFINED};
     default:
-        return {kPostProcessFormat, VK_FORMAT_UNDEFINED};
+        return {static_cast<VkFormat>(AssetCatalogue::postProcessTarget.format), VK_FORMAT_UNDEFINED};
     }
 }
 

@@ -42,8 +42,9 @@ public:
     // Destroys every handle still held (a foreign image excepted).
     void Release();
 
-    const std::array<std::string, 6> faceSuffixes{"_Right.png",  "_Left.png",  "_Top.png",
-                                                  "_Bottom.png", "_Front.png", "_Back.png"};
+    // Appended to a cube map's stem, in layer order.
+    static inline const std::array<std::string, 6> faceSuffixes{"_Right.png",  "_Left.png",  "_Top.png",
+                                                                "_Bottom.png", "_Front.png", "_Back.png"};
     std::vector<uint32_t> pixels; // RGBA8 texels, red in the lowest byte; cube faces one after another
     // When set, every texel of every layer is this value and `pixels` stays empty: a render
     // target's uniform content needs no host copy besides the staging buffer.
