@@ -189,6 +189,9 @@ struct ThreadExitProbe
 {
     const ZeWorker* worker = nullptr;
     std::promise<int32_t>* exited = nullptr;
+    ThreadExitProbe() = default;
+    ThreadExitProbe(const ThreadExitProbe&) = delete;
+    ThreadExitProbe& operator=(const ThreadExitProbe&) = delete;
     ~ThreadExitProbe()
     {
         if (exited)
@@ -209,7 +212,8 @@ TEST(ZeWorker, StoppingAnIdleWorkerWakesAndJoinsIt)
         [&]
         {
             workerThread = std::this_thread::get_id();
-            threadExitProbe = {raw, &exited};
+            threadExitProbe.worker = raw;
+            threadExitProbe.exited = &exited;
         });
     worker->Start();
     AwaitState(*worker, WorkerDone);
