@@ -55,9 +55,44 @@ uint32_t FullMipCount(uint32_t width, uint32_t height)
     return longest == 0 ? 0 : static_cast<uint32_t>(std::bit_width(longest));
 }
 
+VkImageAspectFlags FormatAspects(VkFormat format)
+{
+    switch (format)
+    {
+    case VK_FORMAT_D16_UNORM:
+    case VK_FORMAT_X8_D24_UNORM_PACK32:
+    case VK_FORMAT_D32_SFLOAT:
+        return VK_IMAGE_ASPECT_DEPTH_BIT;
+    case VK_FORMAT_S8_UINT:
+        return VK_IMAGE_ASPECT_STENCIL_BIT;
+    case VK_FORMAT_D16_UNORM_S8_UINT:
+    case VK_FORMAT_D24_UNORM_S8_UINT:
+    case VK_FORMAT_D32_SFLOAT_S8_UINT:
+        return VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT;
+    default:
+        return VK_IMAGE_ASPECT_COLOR_BIT;
+    }
+}
+
+std::optional<VkImageAspectFlags> AttachmentViewAspects(VkFormat format, VkImageAspectFlags viewAspect,
+                                                        VkImageUsageFlags usage)
+{
+    const VkImageAspectFlags all = FormatAspects(format);
+    if (!(usage & VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT) || all == viewAspect)
+        return std::nullopt;
+    return all;
+}
+
 uint32_t RenderTargetFillTexel(VkFormat format)
 {
-    return format == VK_FORMAT_D32_SFLOAT ? std::bit_cast<uint32_t>(1.0f) : 0xFFFFFFFFu;
+    switch (format)
+    {
+    case VK_FORMAT_D32_SFLOAT:
+    case VK_FORMAT_D32_SFLOAT_S8_UINT: // its depth aspect is copied as a plain 32-bit float
+        return std::bit_cast<uint32_t>(1.0f);
+    default:
+        return 0xFFFFFFFFu; // for 16- and 24-bit depth the largest value, the far plane
+    }
 }
 
 std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels)

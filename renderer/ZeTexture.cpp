@@ -61,6 +61,9 @@ void ZeTexture::Builder::Release()
         mipView = VK_NULL_HANDLE;
     }
     handles.mipViews.clear();
+    if (handles.attachmentView)
+        vkDestroyImageView(vk, handles.attachmentView, nullptr);
+    handles.attachmentView = VK_NULL_HANDLE;
     if (handles.view)
         vkDestroyImageView(vk, handles.view, nullptr);
     if (handles.sampler)
@@ -265,6 +268,24 @@ void ZeTexture::Builder::CreateImageView(int32_t mip, bool singleLevel)
     }
 }
 
+void ZeTexture::Builder::CreateAttachmentView()
+{
+    const std::optional<VkImageAspectFlags> aspects = AttachmentViewAspects(Format(), aspectMask, usage);
+    if (!aspects)
+        return;
+    VkImageViewCreateInfo viewInfo{};
+    viewInfo.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_CREATE_INFO;
+    viewInfo.image = handles.image;
+    viewInfo.viewType = viewType;
+    viewInfo.format = Format();
+    viewInfo.subresourceRange = {*aspects, 0, 1, 0, layerCount};
+    if (vkCreateImageView(device.device, &viewInfo, nullptr, &handles.attachmentView) != VK_SUCCESS)
+    {
+        handles.attachmentView = VK_NULL_HANDLE;
+        throw std::runtime_error("ZETORVIN ERROR::Failed to create texture Image View!");
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Texture
 
@@ -283,6 +304,7 @@ ZeTexture::ZeTexture(ZeDevice& device, Builder& builder) : device(device)
         if (!builder.imageNotOwned)
             builder.CreateImage();
         builder.CreateImageView(0, false);
+        builder.CreateAttachmentView();
         if (gathered.info.generateMips)
         {
             builder.handles.mipViews.assign(4, VK_NULL_HANDLE);
@@ -319,6 +341,7 @@ ZeTexture::~ZeTexture()
         vkFreeMemory(vk, handles.memory, nullptr);
     }
     vkDestroyImageView(vk, handles.view, nullptr);
+    vkDestroyImageView(vk, handles.attachmentView, nullptr);
     for (VkImageView mipView : handles.mipViews)
         vkDestroyImageView(vk, mipView, nullptr);
     vkDestroySampler(vk, handles.sampler, nullptr);

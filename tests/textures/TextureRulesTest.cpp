@@ -80,7 +80,47 @@ TEST(RenderTargetContent, AllOnesExceptFloatDepthWhichStartsAtOne)
     EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_R8G8B8A8_SRGB), 0xFFFFFFFFu);
     EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_R8G8B8A8_UNORM), 0xFFFFFFFFu);
     EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_D16_UNORM), 0xFFFFFFFFu);
+    EXPECT_EQ(RenderTargetFillTexel(VK_FORMAT_D24_UNORM_S8_UINT), 0xFFFFFFFFu) << "24 bits of ones: 1.0";
     EXPECT_EQ(std::bit_cast<float>(RenderTargetFillTexel(VK_FORMAT_D32_SFLOAT)), 1.0f);
+    EXPECT_EQ(std::bit_cast<float>(RenderTargetFillTexel(VK_FORMAT_D32_SFLOAT_S8_UINT)), 1.0f)
+        << "its depth aspect is a float too";
+}
+
+// A barrier on a combined depth/stencil image that names only one aspect (or the colour aspect)
+// is invalid; each depth format the swap chain may choose must get the aspects it has.
+TEST(LayoutTransitions, EveryAspectOfTheFormatMovesTogether)
+{
+    constexpr VkImageAspectFlags depth = VK_IMAGE_ASPECT_DEPTH_BIT, stencil = VK_IMAGE_ASPECT_STENCIL_BIT;
+    const std::pair<VkFormat, VkImageAspectFlags> cases[] = {
+        {VK_FORMAT_D16_UNORM, depth},
+        {VK_FORMAT_X8_D24_UNORM_PACK32, depth},
+        {VK_FORMAT_D32_SFLOAT, depth},
+        {VK_FORMAT_S8_UINT, stencil},
+        {VK_FORMAT_D16_UNORM_S8_UINT, depth | stencil},
+        {VK_FORMAT_D24_UNORM_S8_UINT, depth | stencil},
+        {VK_FORMAT_D32_SFLOAT_S8_UINT, depth | stencil},
+        {VK_FORMAT_R8G8B8A8_SRGB, VK_IMAGE_ASPECT_COLOR_BIT},
+        {VK_FORMAT_B8G8R8A8_UNORM, VK_IMAGE_ASPECT_COLOR_BIT},
+    };
+    for (const auto& [format, aspects] : cases)
+        EXPECT_EQ(FormatAspects(format), aspects) << "format " << format;
+}
+
+// Sampling needs a view of one aspect, a framebuffer all of them: only a combined depth/stencil
+// attachment needs a second view.
+TEST(TextureViews, CombinedDepthStencilAttachmentsGetAViewOfEveryAspect)
+{
+    constexpr VkImageAspectFlags depth = VK_IMAGE_ASPECT_DEPTH_BIT, stencil = VK_IMAGE_ASPECT_STENCIL_BIT;
+    constexpr VkImageUsageFlags attachment =
+        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT;
+    EXPECT_EQ(AttachmentViewAspects(VK_FORMAT_D24_UNORM_S8_UINT, depth, attachment), depth | stencil);
+    EXPECT_EQ(AttachmentViewAspects(VK_FORMAT_D32_SFLOAT_S8_UINT, depth, attachment), depth | stencil);
+    EXPECT_FALSE(AttachmentViewAspects(VK_FORMAT_D32_SFLOAT, depth, attachment));
+    EXPECT_FALSE(AttachmentViewAspects(VK_FORMAT_D16_UNORM, depth, attachment));
+    EXPECT_FALSE(AttachmentViewAspects(VK_FORMAT_D24_UNORM_S8_UINT, depth, VK_IMAGE_USAGE_SAMPLED_BIT))
+        << "a sampled-only image is never an attachment";
+    EXPECT_FALSE(AttachmentViewAspects(VK_FORMAT_R8G8B8A8_SRGB, VK_IMAGE_ASPECT_COLOR_BIT,
+                                       VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT));
 }
 
 TEST(Samplers, EntrySettingsAndTheChainLengthReachTheSampler)
