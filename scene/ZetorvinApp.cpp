@@ -1,8 +1,15 @@
 #include "ZetorvinApp.hpp"
 
 #include "ClearedFrame.hpp"
+#include "DemoMaterials.hpp"
+#include "MaterialCreateInfo.hpp"
+#include "UniformUpload.hpp"
+#include "ZeMaterial.hpp"
+#include "ZeSwapChain.hpp"
 
 #include <GLFW/glfw3.h>
+
+#include <array>
 
 namespace Zetorvin
 {
@@ -10,7 +17,11 @@ namespace Zetorvin
 ZetorvinApp::ZetorvinApp()
 {
     CreateUniformBuffers();
+    CreateRenderTargets();
     LoadTextures(AssetCatalogue::appTextureLoadList);
+    CreateParticleSystems();
+    // The materials bind the uniform sets, pass attachments and textures made above; the
+    // objects take the registered models and materials.
     CreateMaterials();
     CreateObjects();
 }
@@ -27,11 +38,116 @@ void ZetorvinApp::CreateUniformBuffers()
     pageTableBuffers[1] = pageTableBuffers[0];
 }
 
-void ZetorvinApp::CreateMaterials() {}
+void ZetorvinApp::CreateRenderTargets()
+{
+    RenderTargetInfo copy;
+    copy.width = 1920;
+    copy.height = 1080;
+    copy.channels = 4;
+    copy.info = {"Copy", 7, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, VK_FORMAT_R8G8B8A8_SRGB, 0};
+    copy.mipLevels = 11; // floor(log2(1920)) + 1
+    copyTargets = CreateRenderTargetTextures(device, copy, 2);
 
-void ZetorvinApp::CreateObjects() {}
+    RenderTargetInfo copyDepth;
+    copyDepth.width = 1920;
+    copyDepth.height = 1080;
+    copyDepth.channels = 1;
+    copyDepth.info = {"CopyDepth", 2, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                      static_cast<uint32_t>(renderer.swapChain->depthFormat), 0};
+    copyDepthTargets = CreateRenderTargetTextures(device, copyDepth, 2);
 
-void ZetorvinApp::BindPassMaterials() {}
+    // The virtual texture's atlas: one level asked for, the whole chain made by the flag.
+    RenderTargetInfo atlas;
+    atlas.width = 16384;
+    atlas.height = 8192;
+    atlas.channels = 4;
+    atlas.info = {"TerrainRVT", 1, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                  VK_FORMAT_R8G8B8A8_UNORM, 1};
+    // The old atlas goes first so that two never hold memory at once.
+    terrainRvtTargets.clear();
+    terrainRvtTargets = CreateRenderTargetTextures(device, atlas, 1);
+}
+
+void ZetorvinApp::CreateParticleSystems() {}
+
+void ZetorvinApp::CreateMaterials()
+{
+    materialRegistry.clear();
+
+    // Each resource is described once and shared by every material that binds it.
+    std::array<std::shared_ptr<BindingInfo>, 15> descriptions;
+    auto at = [&descriptions](DemoBinding binding) -> std::shared_ptr<BindingInfo>&
+    { return descriptions[static_cast<size_t>(binding)]; };
+    at(DemoBinding::Scene) = MakeUniformBindingInfo(sceneUniformBuffers, VK_SHADER_STAGE_ALL);
+    at(DemoBinding::Shadow) = MakeUniformBindingInfo(shadowUniformBuffers, VK_SHADER_STAGE_VERTEX_BIT);
+    at(DemoBinding::Bloom) = MakeUniformBindingInfo(bloomUniformBuffers, VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::Hologram) = MakeUniformBindingInfo(
+        hologramUniformBuffers, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::PageTable) = MakeUniformBindingInfo(
+        pageTableBuffers, VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT);
+    const std::pair<DemoBinding, uint32_t> attachments[] = {
+        {DemoBinding::MainColor, MainColorAttachment},      {DemoBinding::SecondColor, SecondColorAttachment},
+        {DemoBinding::BloomHalf, BloomHalfAttachment},      {DemoBinding::BloomQuarter, BloomQuarterAttachment},
+        {DemoBinding::BloomEighth, BloomEighthAttachment},  {DemoBinding::BloomSixteenth, BloomSixteenthAttachment},
+    };
+    for (const auto& [binding, attachment] : attachments)
+        at(binding) = renderer.MakeAttachmentBindingInfo(attachment, VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::Heightmap) = GetTextureBinding(AssetCatalogue::heightmapH.name,
+                                                   VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::HologramPattern) =
+        GetTextureBinding(AssetCatalogue::hologramPattern.name, VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::Logo) = GetTextureBinding(AssetCatalogue::zetorvinLogo.name, VK_SHADER_STAGE_FRAGMENT_BIT);
+
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+    {
+        MaterialCreateInfo createInfo(renderer.GetRenderPassHandle(row.passId), row.blendMode, row.materialType,
+                                      row.pushStages, row.cullMode);
+        createInfo.AddVertexShader(std::string(row.vertexShader));
+        if (!row.fragmentShader.empty())
+            createInfo.AddFragmentShader(std::string(row.fragmentShader));
+        for (DemoBinding binding : row.bindings)
+            if (binding != DemoBinding::None)
+                createInfo.bindings.push_back(at(binding));
+        std::shared_ptr<ZeMaterial> material = ZeMaterial::Create(device, std::move(createInfo));
+        materialRegistry.try_emplace(std::string(row.name), std::move(material));
+    }
+}
+
+void ZetorvinApp::CreateObjects()
+{
+    shadowCasterList.clear();
+    unshadowedList.clear();
+    sortedList.clear();
+}
+
+void ZetorvinApp::BindPassMaterials()
+{
+    passMaterials.clear();
+    shadowMappingMaterial = GetMaterial("ShadowMappingMaterial");
+    visibilityMaterial = GetMaterial("VisibilityMaterial");
+    const std::pair<uint32_t, const char*> chain[] = {
+        {BloomDownHalfPass, "BlurDownHalfMaterial"},
+        {BloomDownQuarterPass, "BlurDownQuarterMaterial"},
+        {BloomDownEighthPass, "BlurDownEighthMaterial"},
+        {BloomDownSixteenthPass, "BlurDownSixteenthMaterial"},
+        {BloomUpEighthPass, "BlurUpEighthMaterial"},
+        {BloomUpQuarterPass, "BlurUpQuarterMaterial"},
+        {BloomUpHalfPass, "BlurUpHalfMaterial"},
+        {PostProcessPass, "PostProcessMaterial"},
+    };
+    for (const auto& [pass, name] : chain)
+        passMaterials.emplace(pass, GetMaterial(name));
+    // Releasing a worker stops and joins its thread.
+    renderer.workers.clear();
+    renderer.AddWorker();
+}
+
+void ZetorvinApp::UpdateEffectUniforms(int32_t frameIndex, float time)
+{
+    const size_t index = static_cast<size_t>(frameIndex);
+    UploadUniformBlock(*bloomUniformBuffers.at(index), MakeBloomUniforms(tuning, time));
+    UploadUniformBlock(*hologramUniformBuffers.at(index), MakeHologramUniforms(tuning));
+}
 
 void ZetorvinApp::RecordFrame()
 {
@@ -65,6 +181,7 @@ void ZetorvinApp::Run()
         if (renderer.swapChainRecreated)
         {
             renderer.swapChainRecreated = false;
+            CreateRenderTargets();
             CreateMaterials();
             CreateObjects();
             BindPassMaterials();
