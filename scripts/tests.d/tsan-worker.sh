@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the worker tests alone under ThreadSanitizer in their own build folder and runs them;
+# Builds the worker tests (and the virtual texture's analysis on a worker) alone under
+# ThreadSanitizer in their own build folder and runs them;
 # any ThreadSanitizer report fails the step (halt_on_error turns it into a non-zero exit).
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -9,7 +10,9 @@ cmake --build "$build" -j8
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$build/zt_worker_test" >"$log" 2>&1 || status=$?
+for test in zt_worker_test zt_virtual_texture_worker_test; do
+  TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" "$build/$test" >>"$log" 2>&1 || status=$?
+done
 cat "$log"
 if [ "$status" -ne 0 ] || grep -q "WARNING: ThreadSanitizer" "$log"; then
   echo "tsan-worker: failed (status $status)" >&2

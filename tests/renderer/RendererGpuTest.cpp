@@ -2,6 +2,7 @@
 // swap-chain re-creation on a real window resize, the copy pass and the feedback worker.
 #include "GpuFixture.hpp"
 #include "TextureReadback.hpp"
+#include "XWindow.hpp"
 
 #include "AssetCatalogue.hpp"
 #include "FramePlan.hpp"
@@ -113,18 +114,7 @@ std::string Message(const std::function<void()>& action)
 // The X window of the test's GLFW window (the only one on the test's private display).
 std::string WindowId(const WindowSettings& settings)
 {
-    const std::string command = "xdotool search --name '^" + settings.title + "$' | head -n 1";
-    std::string id;
-    if (FILE* pipe = popen(command.c_str(), "r"))
-    {
-        char line[64] = {};
-        if (fgets(line, sizeof(line), pipe))
-            id = line;
-        pclose(pipe);
-    }
-    while (!id.empty() && (id.back() == '\n' || id.back() == '\r'))
-        id.pop_back();
-    return id;
+    return ZetorvinTest::XWindowId(settings.title);
 }
 
 class RendererGpu : public ZetorvinTest::GpuTest
