@@ -12,15 +12,7 @@
 namespace Zetorvin
 {
 
-namespace
-{
-// The component's push block is all zero and nothing writes it.
-const void* VirtualTexturePushBlock(const VirtualTextureZeponent&)
-{
-    static constexpr uint8_t zeros[VirtualTexturePushSize] = {};
-    return zeros;
-}
-} // namespace
+static_assert(sizeof(VirtualTextureZeponent::pushConstants) == VirtualTexturePushSize);
 
 ObjectPushConstants ComputeObjectMatrices(const ZeEntity& entity, const ColorOverride& colorOverride)
 {
@@ -59,7 +51,7 @@ ObjectPushConstants ComputeObjectMatrices(const ZeEntity& entity, const ColorOve
 PushBlock SelectPushBlock(const ZeEntity& entity, const ColorOverride& colorOverride, PushStorage& storage)
 {
     if (entity.virtualTexture)
-        return {VirtualTexturePushBlock(*entity.virtualTexture), VirtualTexturePushSize};
+        return {entity.virtualTexture->pushConstants.data(), VirtualTexturePushSize};
     if (entity.pointLight)
     {
         storage.light = {glm::vec4(entity.transform.translation, 1.0f),

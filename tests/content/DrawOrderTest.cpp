@@ -32,7 +32,9 @@ TEST(PushBlock, ChosenByTheEntitysComponents)
     ZeEntity plain(3, "plain");
 
     PushStorage storage;
-    EXPECT_EQ(SelectPushBlock(both, {}, storage).size, 24u);
+    const PushBlock virtualBlock = SelectPushBlock(both, {}, storage);
+    EXPECT_EQ(virtualBlock.size, 24u);
+    EXPECT_EQ(virtualBlock.data, both.virtualTexture->pushConstants.data()); // the component's own bytes
     const PushBlock lightBlock = SelectPushBlock(light, {}, storage);
     ASSERT_EQ(lightBlock.size, 36u);
     const auto* pushed = static_cast<const PointLightPushConstants*>(lightBlock.data);
