@@ -47,25 +47,22 @@ struct DemoMaterialRow
 namespace DemoMaterialTableRows
 {
 using enum DemoBinding;
+// clang-format off
 inline constexpr std::array<DemoMaterialRow, 12> rows = {{
-    {"VisibilityMaterial", VisibilityPass, 0, 7, 0, 17, "Terrain", "Visibility", {Scene, Heightmap, PageTable}},
-    {"ShadowMappingMaterial", ShadowPass, 0, 1, 2, 1, "ShadowMapping", "", {Shadow}},
-    {"UIMaterial", UIPass, 1, 6, 0, 17, "Screenspace", "Screenspace", {Scene, Logo}},
-    {"PostProcessMaterial", PostProcessPass, 0, 5, 2, 16, "PostProcess", "PostProcess",
-     {MainColor, BloomHalf, Bloom}},
-    {"BlurDownHalfMaterial", BloomDownHalfPass, 0, 5, 2, 16, "PostProcess", "DownsampleBlur", {SecondColor, Bloom}},
-    {"BlurDownQuarterMaterial", BloomDownQuarterPass, 0, 5, 2, 16, "PostProcess", "DownsampleBlur",
-     {BloomHalf, Bloom}},
-    {"BlurDownEighthMaterial", BloomDownEighthPass, 0, 5, 2, 16, "PostProcess", "DownsampleBlur",
-     {BloomQuarter, Bloom}},
-    {"BlurDownSixteenthMaterial", BloomDownSixteenthPass, 0, 5, 2, 16, "PostProcess", "DownsampleBlur",
-     {BloomEighth, Bloom}},
-    {"BlurUpEighthMaterial", BloomUpEighthPass, 0, 5, 2, 16, "PostProcess", "UpsampleBlur", {BloomSixteenth, Bloom}},
-    {"BlurUpQuarterMaterial", BloomUpQuarterPass, 0, 5, 2, 16, "PostProcess", "UpsampleBlur", {BloomEighth, Bloom}},
-    {"BlurUpHalfMaterial", BloomUpHalfPass, 0, 5, 2, 16, "PostProcess", "UpsampleBlur", {BloomQuarter, Bloom}},
-    {"VolumetricHologramMaterial", SortedPass, 2, 0, 0, 17, "VolumetricHologram", "VolumetricHologram",
-     {Scene, HologramPattern, Hologram, Heightmap}},
+    {"VisibilityMaterial",         VisibilityPass,         0, 7, 0, 17, "Terrain",            "Visibility",         {Scene, Heightmap, PageTable}},
+    {"ShadowMappingMaterial",      ShadowPass,             0, 1, 2, 1,  "ShadowMapping",      "",                   {Shadow}},
+    {"UIMaterial",                 UIPass,                 1, 6, 0, 17, "Screenspace",        "Screenspace",        {Scene, Logo}},
+    {"PostProcessMaterial",        PostProcessPass,        0, 5, 2, 16, "PostProcess",        "PostProcess",        {MainColor, BloomHalf, Bloom}},
+    {"BlurDownHalfMaterial",       BloomDownHalfPass,      0, 5, 2, 16, "PostProcess",        "DownsampleBlur",     {SecondColor, Bloom}},
+    {"BlurDownQuarterMaterial",    BloomDownQuarterPass,   0, 5, 2, 16, "PostProcess",        "DownsampleBlur",     {BloomHalf, Bloom}},
+    {"BlurDownEighthMaterial",     BloomDownEighthPass,    0, 5, 2, 16, "PostProcess",        "DownsampleBlur",     {BloomQuarter, Bloom}},
+    {"BlurDownSixteenthMaterial",  BloomDownSixteenthPass, 0, 5, 2, 16, "PostProcess",        "DownsampleBlur",     {BloomEighth, Bloom}},
+    {"BlurUpEighthMaterial",       BloomUpEighthPass,      0, 5, 2, 16, "PostProcess",        "UpsampleBlur",       {BloomSixteenth, Bloom}},
+    {"BlurUpQuarterMaterial",      BloomUpQuarterPass,     0, 5, 2, 16, "PostProcess",        "UpsampleBlur",       {BloomEighth, Bloom}},
+    {"BlurUpHalfMaterial",         BloomUpHalfPass,        0, 5, 2, 16, "PostProcess",        "UpsampleBlur",       {BloomQuarter, Bloom}},
+    {"VolumetricHologramMaterial", SortedPass,             2, 0, 0, 17, "VolumetricHologram", "VolumetricHologram", {Scene, HologramPattern, Hologram, Heightmap}},
 }};
+// clang-format on
 } // namespace DemoMaterialTableRows
 
 // The twelve materials in the order they are built and registered.

@@ -26,8 +26,10 @@ ObjectPushConstants ComputeObjectMatrices(const ZeEntity& entity, const ColorOve
     const float cz = std::cos(transform.rotation.z), sz = std::sin(transform.rotation.z);
     const glm::vec3 s = transform.scale;
     glm::mat4 normal(0.0f);
-    normal[0] = glm::vec4((cy * cz + sy * sx * sz) / s.x, (sz * cx) / s.x, (-sy * cz + cy * sx * sz) / s.x, 0.0f);
-    normal[1] = glm::vec4((-cy * sz + sy * sx * cz) / s.y, (cz * cx) / s.y, (sz * sy + cy * sx * cz) / s.y, 0.0f);
+    normal[0] =
+        glm::vec4((cy * cz + sy * sx * sz) / s.x, (sz * cx) / s.x, (-sy * cz + cy * sx * sz) / s.x, 0.0f);
+    normal[1] =
+        glm::vec4((-cy * sz + sy * sx * cz) / s.y, (cz * cx) / s.y, (sz * sy + cy * sx * cz) / s.y, 0.0f);
     normal[2] = glm::vec4((sy * cx) / s.z, (-sx) / s.z, (cy * cx) / s.z, 0.0f);
     normal[3] = glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
     block.normalMatrix = normal;
@@ -66,15 +68,15 @@ PushBlock SelectPushBlock(const ZeEntity& entity, const ColorOverride& colorOver
 void BuildDistanceSortedList(const DrawContext& context, DistanceSortedList& sorted)
 {
     sorted.clear();
-    const glm::vec3 camera = context.frameInfo.camera
-                                 ? glm::vec3(context.frameInfo.camera->inverseView[3])
-                                 : glm::vec3(0.0f);
+    const glm::vec3 camera =
+        context.frameInfo.camera ? glm::vec3(context.frameInfo.camera->inverseView[3]) : glm::vec3(0.0f);
     for (const auto& [id, entity] : context.list)
     {
         const glm::vec3 d = camera - entity.transform.translation;
         sorted.emplace_back(d.x * d.x + d.y * d.y + d.z * d.z, id);
     }
-    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b)
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b)
               { return a.first < b.first || (a.first == b.first && a.second > b.second); });
 }
 

@@ -38,7 +38,8 @@ void PushObjectConstants(const ZeEntity& entity, const std::shared_ptr<ZeMateria
         return;
     PushStorage storage;
     const PushBlock block = SelectPushBlock(entity, colorOverride, storage);
-    vkCmdPushConstants(commandBuffer, bound->pipelineLayout, bound->pushConstantStages, 0, block.size, block.data);
+    vkCmdPushConstants(commandBuffer, bound->pipelineLayout, bound->pushConstantStages, 0, block.size,
+                       block.data);
 }
 
 void DrawListWithMaterial(const DrawContext& context)
@@ -78,7 +79,8 @@ void DrawInstancedList(const DrawContext& context)
         const std::shared_ptr<ZeMaterial> material = entity.GetComponent(0);
         if (!material)
             continue;
-        BindMaterialIfChanged(material, lastBound, context.frameInfo, context.commandBuffer, context.bindPoint);
+        BindMaterialIfChanged(material, lastBound, context.frameInfo, context.commandBuffer,
+                              context.bindPoint);
         const ColorOverride translucent{true, glm::vec4(glm::vec3(entity.color), 0.2f)};
         PushObjectConstants(entity, lastBound, context.commandBuffer, translucent);
         const ZeModel::ZeShape& shape = *entity.model->shapes.front();
@@ -102,7 +104,8 @@ void DrawSortedPass(const DrawContext& context)
         const std::shared_ptr<ZeMaterial> material = entity.GetComponent(0);
         if (!material)
             continue;
-        BindMaterialIfChanged(material, lastBound, context.frameInfo, context.commandBuffer, context.bindPoint);
+        BindMaterialIfChanged(material, lastBound, context.frameInfo, context.commandBuffer,
+                              context.bindPoint);
         PushObjectConstants(entity, lastBound, context.commandBuffer);
         DrawMesh(entity.model, context.commandBuffer, 0);
     }

@@ -11,8 +11,7 @@ namespace Zetorvin
 // flushes the mapping.
 void UploadUniformBlock(ZeBuffer& buffer, const void* block, size_t size);
 
-template <typename Block>
-void UploadUniformBlock(ZeBuffer& buffer, const Block& block)
+template <typename Block> void UploadUniformBlock(ZeBuffer& buffer, const Block& block)
 {
     UploadUniformBlock(buffer, &block, sizeof(Block));
 }

@@ -38,34 +38,48 @@ void ZetorvinApp::CreateUniformBuffers()
     pageTableBuffers[1] = pageTableBuffers[0];
 }
 
+namespace
+{
+RenderTargetInfo TargetInfo(uint32_t width, uint32_t height, uint32_t channels, TextureInfo info,
+                            uint32_t mipLevels)
+{
+    RenderTargetInfo target;
+    target.width = width;
+    target.height = height;
+    target.channels = channels;
+    target.info = std::move(info);
+    target.mipLevels = mipLevels;
+    return target;
+}
+} // namespace
+
 void ZetorvinApp::CreateRenderTargets()
 {
-    RenderTargetInfo copy;
-    copy.width = 1920;
-    copy.height = 1080;
-    copy.channels = 4;
-    copy.info = {"Copy", 7, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, VK_FORMAT_R8G8B8A8_SRGB, 0};
-    copy.mipLevels = 11; // floor(log2(1920)) + 1
-    copyTargets = CreateRenderTargetTextures(device, copy, 2);
-
-    RenderTargetInfo copyDepth;
-    copyDepth.width = 1920;
-    copyDepth.height = 1080;
-    copyDepth.channels = 1;
-    copyDepth.info = {"CopyDepth", 2, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                      static_cast<uint32_t>(renderer.swapChain->depthFormat), 0};
-    copyDepthTargets = CreateRenderTargetTextures(device, copyDepth, 2);
-
-    // The virtual texture's atlas: one level asked for, the whole chain made by the flag.
-    RenderTargetInfo atlas;
-    atlas.width = 16384;
-    atlas.height = 8192;
-    atlas.channels = 4;
-    atlas.info = {"TerrainRVT", 1, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                  VK_FORMAT_R8G8B8A8_UNORM, 1};
-    // The old atlas goes first so that two never hold memory at once.
+    // floor(log2(1920)) + 1 levels: the copy pass fills the chain for blurred reads.
+    copyTargets = CreateRenderTargetTextures(
+        device,
+        TargetInfo(1920, 1080, 4,
+                   {"Copy", 7, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                    VK_FORMAT_R8G8B8A8_SRGB, 0},
+                   11),
+        2);
+    const uint32_t depthFormat = static_cast<uint32_t>(renderer.swapChain->depthFormat);
+    copyDepthTargets = CreateRenderTargetTextures(
+        device,
+        TargetInfo(
+            1920, 1080, 1,
+            {"CopyDepth", 2, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, depthFormat, 0}, 1),
+        2);
+    // The virtual texture's atlas: one level asked for, the whole chain made by the flag. The old
+    // atlas goes first so that two never hold memory at once.
     terrainRvtTargets.clear();
-    terrainRvtTargets = CreateRenderTargetTextures(device, atlas, 1);
+    terrainRvtTargets = CreateRenderTargetTextures(
+        device,
+        TargetInfo(16384, 8192, 4,
+                   {"TerrainRVT", 1, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                    VK_FORMAT_R8G8B8A8_UNORM, 1},
+                   1),
+        1);
 }
 
 void ZetorvinApp::CreateParticleSystems() {}
@@ -83,12 +97,15 @@ void ZetorvinApp::CreateMaterials()
     at(DemoBinding::Bloom) = MakeUniformBindingInfo(bloomUniformBuffers, VK_SHADER_STAGE_FRAGMENT_BIT);
     at(DemoBinding::Hologram) = MakeUniformBindingInfo(
         hologramUniformBuffers, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
-    at(DemoBinding::PageTable) = MakeUniformBindingInfo(
-        pageTableBuffers, VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT);
+    at(DemoBinding::PageTable) =
+        MakeUniformBindingInfo(pageTableBuffers, VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT);
     const std::pair<DemoBinding, uint32_t> attachments[] = {
-        {DemoBinding::MainColor, MainColorAttachment},      {DemoBinding::SecondColor, SecondColorAttachment},
-        {DemoBinding::BloomHalf, BloomHalfAttachment},      {DemoBinding::BloomQuarter, BloomQuarterAttachment},
-        {DemoBinding::BloomEighth, BloomEighthAttachment},  {DemoBinding::BloomSixteenth, BloomSixteenthAttachment},
+        {DemoBinding::MainColor, MainColorAttachment},
+        {DemoBinding::SecondColor, SecondColorAttachment},
+        {DemoBinding::BloomHalf, BloomHalfAttachment},
+        {DemoBinding::BloomQuarter, BloomQuarterAttachment},
+        {DemoBinding::BloomEighth, BloomEighthAttachment},
+        {DemoBinding::BloomSixteenth, BloomSixteenthAttachment},
     };
     for (const auto& [binding, attachment] : attachments)
         at(binding) = renderer.MakeAttachmentBindingInfo(attachment, VK_SHADER_STAGE_FRAGMENT_BIT);
@@ -96,12 +113,13 @@ void ZetorvinApp::CreateMaterials()
                                                    VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
     at(DemoBinding::HologramPattern) =
         GetTextureBinding(AssetCatalogue::hologramPattern.name, VK_SHADER_STAGE_FRAGMENT_BIT);
-    at(DemoBinding::Logo) = GetTextureBinding(AssetCatalogue::zetorvinLogo.name, VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::Logo) =
+        GetTextureBinding(AssetCatalogue::zetorvinLogo.name, VK_SHADER_STAGE_FRAGMENT_BIT);
 
     for (const DemoMaterialRow& row : DemoMaterialTable)
     {
-        MaterialCreateInfo createInfo(renderer.GetRenderPassHandle(row.passId), row.blendMode, row.materialType,
-                                      row.pushStages, row.cullMode);
+        MaterialCreateInfo createInfo(renderer.GetRenderPassHandle(row.passId), row.blendMode,
+                                      row.materialType, row.pushStages, row.cullMode);
         createInfo.AddVertexShader(std::string(row.vertexShader));
         if (!row.fragmentShader.empty())
             createInfo.AddFragmentShader(std::string(row.fragmentShader));

@@ -52,8 +52,8 @@ public:
     UniformSet bloomUniformBuffers;
     UniformSet hologramUniformBuffers;
     UniformSet pageTableBuffers; // both entries are one buffer, shared by the two frame indices
-    std::vector<std::shared_ptr<ZeTexture>> copyTargets;      // main colour, per frame index
-    std::vector<std::shared_ptr<ZeTexture>> copyDepthTargets; // main depth, per frame index
+    std::vector<std::shared_ptr<ZeTexture>> copyTargets;       // main colour, per frame index
+    std::vector<std::shared_ptr<ZeTexture>> copyDepthTargets;  // main depth, per frame index
     std::vector<std::shared_ptr<ZeTexture>> terrainRvtTargets; // the virtual texture's atlas
     std::vector<std::shared_ptr<ZeParticleSystem>> particleSystems;
     std::shared_ptr<ZeMaterial> visibilityMaterial;

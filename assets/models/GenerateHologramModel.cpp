@@ -155,9 +155,10 @@ int main(int argc, char** argv)
     if (!obj)
         return 1;
     std::fprintf(obj, "# Volumetric hologram: %d camera-facing quads filling a (2, 3) torus knot.\n", kQuads);
-    std::fprintf(obj, "# v: quad centre; vn: outward normal; vc: colour (all before the first v);\n"
-                      "# vt0: corner x, corner y, half size, random; vt1: random, random, depth 0 core .. 1 fringe,\n"
-                      "# place along the knot 0 .. 1. Each quad is two triangles of one position.\n");
+    std::fprintf(
+        obj, "# v: quad centre; vn: outward normal; vc: colour (all before the first v);\n"
+             "# vt0: corner x, corner y, half size, random; vt1: random, random, depth 0 core .. 1 fringe,\n"
+             "# place along the knot 0 .. 1. Each quad is two triangles of one position.\n");
     std::fprintf(obj, "mtllib volumetric_hologram_demo.mtl\no VolumetricHologram\n");
     for (const Quad& q : quads)
         std::fprintf(obj, "vc %.4f %.4f %.4f 1\n", q.color.x, q.color.y, q.color.z);

@@ -79,12 +79,12 @@ TEST(DistanceSortedList, AscendingWithEqualDistancesKeptAndOrderedForTheBackToFr
     frame.camera = &camera;
     RenderList list;
     const std::pair<uint32_t, glm::vec3> placed[] = {
-        {7, {0.0f, 0.0f, 0.0f}}, // 100
-        {3, {0.0f, 0.0f, 5.0f}}, // 25
+        {7, {0.0f, 0.0f, 0.0f}},  // 100
+        {3, {0.0f, 0.0f, 5.0f}},  // 25
         {9, {6.0f, 0.0f, 10.0f}}, // 36
         {2, {0.0f, 6.0f, 10.0f}}, // 36
         {5, {0.0f, 0.0f, 20.0f}}, // 100
-        {1, {0.0f, 0.0f, 9.0f}}, // 1
+        {1, {0.0f, 0.0f, 9.0f}},  // 1
     };
     for (const auto& [id, at] : placed)
     {

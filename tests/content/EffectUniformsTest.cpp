@@ -11,8 +11,7 @@ using namespace Zetorvin;
 namespace
 {
 // The float at a byte offset of a block, read as the shader reads it.
-template <typename Block>
-float At(const Block& block, size_t offset)
+template <typename Block> float At(const Block& block, size_t offset)
 {
     float value;
     std::memcpy(&value, reinterpret_cast<const char*>(&block) + offset, sizeof(value));
@@ -50,11 +49,11 @@ TEST(HologramUniforms, CarriesEveryTuningValueAtItsOffset)
     tuning.tornadoProgress = 0.25f;
     const HologramUniforms block = MakeHologramUniforms(tuning);
     const std::pair<size_t, float> expected[] = {
-        {0, 0.75f},  {4, 3.0f * 0.1f}, {8, 1.0f},    {12, 1.0f},  {16, 0.25f},  {20, 0.85f}, {24, 15.0f},
-        {28, 2.5f},  {32, 1.0f},       {36, 0.0f},   {40, 1.0f},  {44, 1.0f},   {48, 0.6f},  {52, 2.0f},
-        {56, 1.0f},  {60, 2.0f},       {64, 0.25f},  {68, 0.0f},  {72, 1.0f},   {76, 2.5f},  {80, 3.5f},
-        {84, 30.0f}, {88, 0.0f},       {92, 0.0f},   {96, 1.0f},  {100, 4.0f},  {104, 0.5f}, {108, 0.85f},
-        {112, 0.0f}, {116, 0.0f},      {120, 0.0f},  {124, 0.0f},
+        {0, 0.75f},  {4, 3.0f * 0.1f}, {8, 1.0f},   {12, 1.0f},  {16, 0.25f}, {20, 0.85f}, {24, 15.0f},
+        {28, 2.5f},  {32, 1.0f},       {36, 0.0f},  {40, 1.0f},  {44, 1.0f},  {48, 0.6f},  {52, 2.0f},
+        {56, 1.0f},  {60, 2.0f},       {64, 0.25f}, {68, 0.0f},  {72, 1.0f},  {76, 2.5f},  {80, 3.5f},
+        {84, 30.0f}, {88, 0.0f},       {92, 0.0f},  {96, 1.0f},  {100, 4.0f}, {104, 0.5f}, {108, 0.85f},
+        {112, 0.0f}, {116, 0.0f},      {120, 0.0f}, {124, 0.0f},
     };
     for (const auto& [offset, value] : expected)
         EXPECT_EQ(At(block, offset), value) << "offset " << offset;

@@ -53,7 +53,10 @@ struct Lights
     ShadowUniforms shadow;
 
     explicit Lights(float deltaTime) { frame.deltaTime = deltaTime; }
-    DrawContext Context() { return DrawContext{frame, VK_NULL_HANDLE, VK_PIPELINE_BIND_POINT_GRAPHICS, list, {}}; }
+    DrawContext Context()
+    {
+        return DrawContext{frame, VK_NULL_HANDLE, VK_PIPELINE_BIND_POINT_GRAPHICS, list, {}};
+    }
     void Update()
     {
         UpdatePointLights(Context(), scene);
