@@ -6,6 +6,9 @@
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace Zetorvin
 {
@@ -47,6 +50,26 @@ std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, boo
     stbi_image_free(decoded);
     return DecodedSize{static_cast<uint32_t>(width), static_cast<uint32_t>(height),
                        static_cast<uint32_t>(channels)};
+}
+
+std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path)
+{
+    // A folder opens like a file on some systems and then reports a meaningless size.
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return std::nullopt;
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    file.seekg(0, std::ios::end);
+    const std::streamoff size = file.tellg();
+    file.seekg(0, std::ios::beg);
+    if (size < 0 || !file)
+        return std::nullopt;
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace Zetorvin

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Zetorvin
@@ -24,5 +25,8 @@ struct DecodedSize
 // corrupt, zero-sized or unsupported file.
 std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, bool flipVertically,
                                              std::vector<uint32_t>& texels);
+
+// The whole content of an image file; none when the path is not a regular file or cannot be read.
+std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path);
 
 } // namespace Zetorvin

@@ -6,8 +6,6 @@
 #include "ZeDevice.hpp"
 
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <stdexcept>
 
 namespace Zetorvin
@@ -27,22 +25,10 @@ namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
-    // A folder opens like a file on some systems and then reports a meaningless size.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path);
+    if (!bytes)
         FailLoad();
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        FailLoad();
-    file.seekg(0, std::ios::end);
-    const std::streamoff size = file.tellg();
-    file.seekg(0, std::ios::beg);
-    if (size < 0 || !file)
-        FailLoad();
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    if (!file.read(reinterpret_cast<char*>(bytes.data()), size))
-        FailLoad();
-    return bytes;
+    return std::move(*bytes);
 }
 
 } // namespace

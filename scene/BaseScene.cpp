@@ -1,5 +1,7 @@
 #include "BaseScene.hpp"
 
+#include "ZeModel.hpp"
+
 #include <stdexcept>
 
 namespace Zetorvin
@@ -47,6 +49,43 @@ void BaseScene::LoadTextures(const TextureLoadList& textures)
         // A name already present keeps its texture; the new one is released here.
         textureRegistry.try_emplace(entry.name, std::move(texture));
     }
+}
+
+void BaseScene::LoadModels(const ModelLoadList& models)
+{
+    for (const std::string& name : models)
+    {
+        std::shared_ptr<ZeModel> model;
+        {
+            ZeModel::Builder builder;
+            builder.LoadModel(ResourcePaths::modelsFolder + name);
+            model = std::make_shared<ZeModel>(device, builder);
+        } // the build shapes go here, before the next model is read
+        // A name already present keeps its model; the new one is released here.
+        modelRegistry.try_emplace(name, std::move(model));
+    }
+}
+
+uint32_t BaseScene::AddObject(const Transform& transform, const std::string& modelName,
+                              std::vector<std::string> materialNames)
+{
+    // The entity is named after its first material.
+    if (materialNames.empty())
+        throw std::runtime_error("ZETORIVN ERROR::AddObject needs at least one Material name!");
+    std::string entityName = modelName + "::" + materialNames.front();
+    std::shared_ptr<ZeModel> model = GetModel(modelName);
+    if (materialNames.size() != model->shapes.size())
+        throw std::runtime_error("ZETORIVN ERROR::Submesh and Material Count doesnt match!");
+    std::vector<std::shared_ptr<ZeMaterial>> materials;
+    materials.reserve(materialNames.size());
+    for (const std::string& name : materialNames)
+        materials.push_back(GetMaterial(name));
+
+    ZeEntity entity(std::move(entityName), std::move(model), std::move(materials));
+    entity.transform = transform;
+    const uint32_t id = entity.id;
+    sortedList.emplace(id, std::move(entity));
+    return id;
 }
 
 std::shared_ptr<ZeModel> BaseScene::GetModel(const std::string& name) const

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace Zetorvin
 {
@@ -35,6 +36,8 @@ public:
     // Loads each listed texture in order (kind 5 as a cube map from six faces, every other kind
     // from one file in the textures folder, flipped vertically) and registers it by its name.
     virtual void LoadTextures(const TextureLoadList& textures);
+    // Loads each listed model from the models folder in order and registers it by its file name.
+    virtual void LoadModels(const ModelLoadList& models);
     virtual void CreateUniformBuffers() = 0;
     virtual void BindPassMaterials() = 0;
 
@@ -43,6 +46,22 @@ public:
     // Shared copies of registered entries; a name not registered is a failure.
     std::shared_ptr<ZeModel> GetModel(const std::string& name) const;
     std::shared_ptr<ZeMaterial> GetMaterial(const std::string& name) const;
+    // Builds an entity named "<model>::<first material>" with material i on sub-mesh i, placed by
+    // `transform`, and moves it into the sorted list; returns its id. Needs one material name per
+    // shape of the model; nothing is inserted on a failure.
+    uint32_t AddObject(const Transform& transform, const std::string& modelName,
+                       std::vector<std::string> materialNames);
+
+    // Sets the window icon from the logo image (rows top first) and adds the logo entity, drawn
+    // by the UI pass with "UIMaterial", to `uiList`. A missing or undecodable image fails
+    // before anything is set.
+    void SetWindowIconAndLogo(GLFWwindow* window);
+    // Brings the UI library up on the window, the device and the UI pass's render pass, with
+    // the scene's theme and font (the library's own font when the file cannot be read).
+    void InitImGui(GLFWwindow* window);
+    // Takes the UI library down while the device and the window still exist; the library then
+    // writes its settings file. Does nothing when the UI is not up.
+    void ShutdownImGui();
 
     WindowSettings windowSettings;
     ZeDevice device;

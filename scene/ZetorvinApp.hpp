@@ -39,6 +39,11 @@ public:
     void UpdateEffectUniforms(int32_t frameIndex, float time);
     // Records every pass of the current frame into the renderer's command buffers.
     void RecordFrame();
+    // Starts a UI frame and builds the "ZeTorvin Controls" window: the timing section and the
+    // tuning sections. `time` drives the animation auto-play.
+    void DrawControls(float time);
+    // The frame rate, the GPU pass times with their frame graph; built inside DrawControls.
+    void DrawTimings();
 
     // Byte sizes of the uniform blocks, one set each.
     static constexpr VkDeviceSize SceneUniformsSize = sizeof(SceneUniforms);

@@ -1,3 +1,4 @@
+#include "BareScene.hpp"
 #include "GpuFixture.hpp"
 #include "TestImages.hpp"
 
@@ -9,20 +10,7 @@
 using namespace Zetorvin;
 using namespace ZetorvinTest;
 
-namespace
-{
-// The scene base alone: its loaders and look-ups, nothing of the demo.
-class TextureScene final : public BaseScene
-{
-public:
-    void Run() override {}
-    void CreateObjects() override {}
-    void CreateMaterials() override {}
-    void EmptySlot3() override {}
-    void CreateUniformBuffers() override {}
-    void BindPassMaterials() override {}
-};
-} // namespace
+using TextureScene = BareScene;
 
 class SceneTextures : public ValidatedTest
 {

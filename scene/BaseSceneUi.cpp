@@ -1,0 +1,84 @@
+// The scene's UI: the window icon and the logo entity, and the UI library's set-up and shutdown.
+#include "BaseScene.hpp"
+
+#include "ImGuiSetup.hpp"
+#include "ImGuiTheme.hpp"
+#include "PassIds.hpp"
+#include "ResourcePaths.hpp"
+#include "WindowIcon.hpp"
+
+#include <GLFW/glfw3.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
+#include <imgui_impl_vulkan.h>
+
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace Zetorvin
+{
+
+void BaseScene::SetWindowIconAndLogo(GLFWwindow* window)
+{
+    std::optional<IconImage> image =
+        LoadIconImage(ResourcePaths::texturesFolder + AssetCatalogue::zetorvinLogo.name);
+    if (!image)
+        throw std::runtime_error("ZETORVIN ERROR::Could not Load Icon Image!");
+    const GLFWimage icon{static_cast<int>(image->width), static_cast<int>(image->height),
+                         reinterpret_cast<unsigned char*>(image->texels.data())};
+    glfwSetWindowIcon(window, 1, &icon);
+    image.reset();
+
+    // A quad without a model, placed in the top-right corner by the UI pass's drawing.
+    ZeEntity logo(ZeEntity::NextId(), "ZetorvinLogo");
+    logo.AddComponent(GetMaterial("UIMaterial"), 0);
+    logo.transform.translation = glm::vec3(0.92f, 0.85f, 0.0f);
+    logo.transform.rotation = glm::vec3(0.0f);
+    logo.transform.scale = glm::vec3(0.0625f, 0.125f, 0.125f);
+    const uint32_t id = logo.id;
+    uiList.emplace(id, std::move(logo));
+}
+
+void BaseScene::InitImGui(GLFWwindow* window)
+{
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    ApplyImGuiTheme();
+
+    // The backend chains its input callbacks to those already installed; the framebuffer-size
+    // callback stays the scene's.
+    ImGui_ImplGlfw_InitForVulkan(window, true);
+    const ImGuiTarget target{
+        device.instance,      device.physicalDevice,
+        device.device,        device.FindQueueFamilies(device.physicalDevice).graphicsFamily,
+        device.graphicsQueue, renderer.GetRenderPassHandle(UIPass)};
+    ImGui_ImplVulkan_InitInfo info = MakeImGuiInitInfo(target);
+    ImGui_ImplVulkan_Init(&info);
+
+    // A font file that cannot be read is logged by the library, which then uses its built-in
+    // font; its recoverable-error assertion would otherwise end a debug build here.
+    const std::string fontPath = ResourcePaths::fontsFolder + kUiFontFile;
+    const bool assertOnError = io.ConfigErrorRecoveryEnableAssert;
+    io.ConfigErrorRecoveryEnableAssert = false;
+    io.Fonts->AddFontFromFileTTF(fontPath.c_str(), kUiFontSize);
+    io.ConfigErrorRecoveryEnableAssert = assertOnError;
+}
+
+void BaseScene::ShutdownImGui()
+{
+    // Safe to call when the UI was never brought up or is already down.
+    if (ImGui::GetCurrentContext() == nullptr)
+        return;
+    // No submitted UI draw may still use what the backend is about to destroy.
+    vkDeviceWaitIdle(device.device);
+    // The window and the windowing library are still alive: the backend gives the window its
+    // previous callbacks back.
+    ImGui_ImplGlfw_Shutdown();
+    ImGui_ImplVulkan_Shutdown();
+    // Writes the library's settings file into the working directory.
+    ImGui::DestroyContext();
+}
+
+} // namespace Zetorvin

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+
+#include <vulkan/vulkan.h>
+
+#include <imgui_impl_vulkan.h>
+
+namespace Zetorvin
+{
+
+// Where the UI library's Vulkan backend draws: the scene's device and graphics queue, and the
+// render pass of the UI pass.
+struct ImGuiTarget
+{
+    VkInstance instance = VK_NULL_HANDLE;
+    VkPhysicalDevice physicalDevice = VK_NULL_HANDLE;
+    VkDevice device = VK_NULL_HANDLE;
+    uint32_t graphicsFamily = 0;
+    VkQueue graphicsQueue = VK_NULL_HANDLE;
+    VkRenderPass renderPass = VK_NULL_HANDLE;
+};
+
+// The UI font, in the fonts folder, and its size in pixels.
+inline constexpr const char* kUiFontFile = "NeusharpBold.otf";
+inline constexpr float kUiFontSize = 16.0f;
+
+// The backend's descriptor pool size when it makes its own pool.
+inline constexpr uint32_t kImGuiDescriptorPoolSize = 1000;
+// The backend keeps one set of vertex and index buffers per frame in flight; the frame cycle
+// has two, and the host waits for a frame's last pass before the next frame is recorded.
+inline constexpr uint32_t kImGuiFramesInFlight = 2;
+
+// The backend's init record: Vulkan 1.2, the target's handles, its own descriptor pool, two
+// frames in flight, one sample, subpass 0, no dynamic rendering; every other field zero.
+ImGui_ImplVulkan_InitInfo MakeImGuiInitInfo(const ImGuiTarget& target);
+
+} // namespace Zetorvin
