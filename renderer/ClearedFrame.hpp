@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace Zetorvin
 {
 
@@ -10,5 +12,7 @@ class ZeRenderer;
 // record their timestamps, and the copy pass hands the main targets back to the sorted pass.
 // The frame a scene without entities renders, and the baseline of the frame benchmark.
 void RecordClearedFrame(ZeRenderer& renderer);
+// One pass of that frame.
+void RecordClearedPass(ZeRenderer& renderer, uint32_t pass);
 
 } // namespace Zetorvin

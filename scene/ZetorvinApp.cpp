@@ -1,8 +1,16 @@
 #include "ZetorvinApp.hpp"
 
 #include "ClearedFrame.hpp"
+#include "DemoMaterials.hpp"
+#include "MaterialCreateInfo.hpp"
+#include "UniformUpload.hpp"
+#include "ZeMaterial.hpp"
+#include "ZeParticleSystem.hpp"
+#include "ZeSwapChain.hpp"
 
 #include <GLFW/glfw3.h>
+
+#include <array>
 
 namespace Zetorvin
 {
@@ -10,7 +18,12 @@ namespace Zetorvin
 ZetorvinApp::ZetorvinApp()
 {
     CreateUniformBuffers();
+    CreateRenderTargets();
     LoadTextures(AssetCatalogue::appTextureLoadList);
+    LoadModels(AssetCatalogue::appModelLoadList);
+    CreateParticleSystems();
+    // The materials bind the uniform sets, pass attachments and textures made above; the
+    // objects take the registered models and materials.
     CreateMaterials();
     CreateObjects();
 }
@@ -27,11 +40,148 @@ void ZetorvinApp::CreateUniformBuffers()
     pageTableBuffers[1] = pageTableBuffers[0];
 }
 
-void ZetorvinApp::CreateMaterials() {}
+namespace
+{
+RenderTargetInfo TargetInfo(uint32_t width, uint32_t height, uint32_t channels, TextureInfo info,
+                            uint32_t mipLevels)
+{
+    RenderTargetInfo target;
+    target.width = width;
+    target.height = height;
+    target.channels = channels;
+    target.info = std::move(info);
+    target.mipLevels = mipLevels;
+    return target;
+}
+} // namespace
 
-void ZetorvinApp::CreateObjects() {}
+void ZetorvinApp::CreateRenderTargets()
+{
+    // floor(log2(1920)) + 1 levels: the copy pass fills the chain for blurred reads.
+    copyTargets = CreateRenderTargetTextures(
+        device,
+        TargetInfo(1920, 1080, 4,
+                   {"Copy", 7, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                    VK_FORMAT_R8G8B8A8_SRGB, 0},
+                   11),
+        2);
+    const uint32_t depthFormat = static_cast<uint32_t>(renderer.swapChain->depthFormat);
+    copyDepthTargets = CreateRenderTargetTextures(
+        device,
+        TargetInfo(
+            1920, 1080, 1,
+            {"CopyDepth", 2, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER, depthFormat, 0}, 1),
+        2);
+    // The virtual texture's atlas: one level asked for, the whole chain made by the flag. The old
+    // atlas goes first so that two never hold memory at once.
+    terrainRvtTargets.clear();
+    terrainRvtTargets = CreateRenderTargetTextures(
+        device,
+        TargetInfo(16384, 8192, 4,
+                   {"TerrainRVT", 1, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
+                    VK_FORMAT_R8G8B8A8_UNORM, 1},
+                   1),
+        1);
+}
 
-void ZetorvinApp::BindPassMaterials() {}
+void ZetorvinApp::CreateParticleSystems()
+{
+    particleSystems.clear();
+    particleSystems.resize(2);
+    for (std::shared_ptr<ZeParticleSystem>& entry : particleSystems)
+    {
+        std::vector<Particle> particles;
+        ZeParticleSystem::InitParticles(particles);
+        auto system = std::make_shared<ZeParticleSystem>(device);
+        system->CreateBuffer(particles);
+        entry = std::move(system);
+    }
+}
+
+void ZetorvinApp::CreateMaterials()
+{
+    materialRegistry.clear();
+
+    // Each resource is described once and shared by every material that binds it.
+    std::array<std::shared_ptr<BindingInfo>, 15> descriptions;
+    auto at = [&descriptions](DemoBinding binding) -> std::shared_ptr<BindingInfo>&
+    { return descriptions[static_cast<size_t>(binding)]; };
+    at(DemoBinding::Scene) = MakeUniformBindingInfo(sceneUniformBuffers, VK_SHADER_STAGE_ALL);
+    at(DemoBinding::Shadow) = MakeUniformBindingInfo(shadowUniformBuffers, VK_SHADER_STAGE_VERTEX_BIT);
+    at(DemoBinding::Bloom) = MakeUniformBindingInfo(bloomUniformBuffers, VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::Hologram) = MakeUniformBindingInfo(
+        hologramUniformBuffers, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
+    at(DemoBinding::PageTable) =
+        MakeUniformBindingInfo(pageTableBuffers, VK_SHADER_STAGE_FRAGMENT_BIT | VK_SHADER_STAGE_COMPUTE_BIT);
+    const std::pair<DemoBinding, uint32_t> attachments[] = {
+        {DemoBinding::MainColor, MainColorAttachment},
+        {DemoBinding::SecondColor, SecondColorAttachment},
+        {DemoBinding::BloomHalf, BloomHalfAttachment},
+        {DemoBinding::BloomQuarter, BloomQuarterAttachment},
+        {DemoBinding::BloomEighth, BloomEighthAttachment},
+        {DemoBinding::BloomSixteenth, BloomSixteenthAttachment},
+    };
+    for (const auto& [binding, attachment] : attachments)
+        at(binding) = renderer.MakeAttachmentBindingInfo(attachment, VK_SHADER_STAGE_FRAGMENT_BIT);
+    const std::pair<DemoBinding, uint32_t> textures[] = {
+        {DemoBinding::Heightmap, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
+        {DemoBinding::HologramPattern, VK_SHADER_STAGE_FRAGMENT_BIT},
+        {DemoBinding::Logo, VK_SHADER_STAGE_FRAGMENT_BIT},
+    };
+    for (const auto& [binding, stages] : textures)
+        at(binding) = GetTextureBinding(DemoBindingTexture(binding)->name, stages);
+
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+    {
+        MaterialCreateInfo createInfo(renderer.GetRenderPassHandle(row.passId), row.blendMode,
+                                      row.materialType, row.pushStages, row.cullMode);
+        createInfo.AddVertexShader(std::string(row.vertexShader));
+        if (!row.fragmentShader.empty())
+            createInfo.AddFragmentShader(std::string(row.fragmentShader));
+        for (DemoBinding binding : row.bindings)
+            if (binding != DemoBinding::None)
+                createInfo.bindings.push_back(at(binding));
+        std::shared_ptr<ZeMaterial> material = ZeMaterial::Create(device, std::move(createInfo));
+        materialRegistry.try_emplace(std::string(row.name), std::move(material));
+    }
+}
+
+void ZetorvinApp::CreateObjects()
+{
+    shadowCasterList.clear();
+    unshadowedList.clear();
+    sortedList.clear();
+    AddObject(Transform{}, AssetCatalogue::models[18], {"VolumetricHologramMaterial"});
+}
+
+void ZetorvinApp::BindPassMaterials()
+{
+    passMaterials.clear();
+    shadowMappingMaterial = GetMaterial("ShadowMappingMaterial");
+    visibilityMaterial = GetMaterial("VisibilityMaterial");
+    const std::pair<uint32_t, const char*> chain[] = {
+        {BloomDownHalfPass, "BlurDownHalfMaterial"},
+        {BloomDownQuarterPass, "BlurDownQuarterMaterial"},
+        {BloomDownEighthPass, "BlurDownEighthMaterial"},
+        {BloomDownSixteenthPass, "BlurDownSixteenthMaterial"},
+        {BloomUpEighthPass, "BlurUpEighthMaterial"},
+        {BloomUpQuarterPass, "BlurUpQuarterMaterial"},
+        {BloomUpHalfPass, "BlurUpHalfMaterial"},
+        {PostProcessPass, "PostProcessMaterial"},
+    };
+    for (const auto& [pass, name] : chain)
+        passMaterials.emplace(pass, GetMaterial(name));
+    // Releasing a worker stops and joins its thread.
+    renderer.workers.clear();
+    renderer.AddWorker();
+}
+
+void ZetorvinApp::UpdateEffectUniforms(int32_t frameIndex, float time)
+{
+    const size_t index = static_cast<size_t>(frameIndex);
+    UploadUniformBlock(*bloomUniformBuffers.at(index), MakeBloomUniforms(tuning, time));
+    UploadUniformBlock(*hologramUniformBuffers.at(index), MakeHologramUniforms(tuning));
+}
 
 void ZetorvinApp::RecordFrame()
 {
@@ -65,6 +215,7 @@ void ZetorvinApp::Run()
         if (renderer.swapChainRecreated)
         {
             renderer.swapChainRecreated = false;
+            CreateRenderTargets();
             CreateMaterials();
             CreateObjects();
             BindPassMaterials();

@@ -1,11 +1,23 @@
 #pragma once
 
 #include "BaseScene.hpp"
+#include "EffectUniforms.hpp"
+#include "ObjectPushConstants.hpp"
+#include "SceneUniforms.hpp"
+#include "ShadowUniforms.hpp"
 #include "TuningParameters.hpp"
 #include "ZeBuffer.hpp"
+#include "ZeTexture.hpp"
+
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace Zetorvin
 {
+
+class ZeMaterial;
+class ZeParticleSystem;
 
 // The demo scene: the per-frame uniform sets, render targets, particle systems, pass
 // materials and tuning parameters on top of the scene base.
@@ -21,6 +33,10 @@ public:
     void EmptySlot3() override {}
     void CreateUniformBuffers() override;
     void BindPassMaterials() override;
+    virtual void CreateParticleSystems();
+    virtual void CreateRenderTargets();
+    // Writes the bloom and hologram blocks of one frame index from the tuning values.
+    void UpdateEffectUniforms(int32_t frameIndex, float time);
     // Records every pass of the current frame into the renderer's command buffers.
     void RecordFrame();
     // Starts a UI frame and builds the "ZeTorvin Controls" window: the timing section and the
@@ -30,10 +46,10 @@ public:
     void DrawTimings();
 
     // Byte sizes of the uniform blocks, one set each.
-    static constexpr VkDeviceSize SceneUniformsSize = 712;
-    static constexpr VkDeviceSize ShadowUniformsSize = 128;
-    static constexpr VkDeviceSize BloomUniformsSize = 16;
-    static constexpr VkDeviceSize HologramUniformsSize = 128;
+    static constexpr VkDeviceSize SceneUniformsSize = sizeof(SceneUniforms);
+    static constexpr VkDeviceSize ShadowUniformsSize = sizeof(ShadowUniforms);
+    static constexpr VkDeviceSize BloomUniformsSize = sizeof(BloomUniforms);
+    static constexpr VkDeviceSize HologramUniformsSize = sizeof(HologramUniforms);
     static constexpr VkDeviceSize PageTableSize = 43728;
 
     UniformSet sceneUniformBuffers;
@@ -41,6 +57,13 @@ public:
     UniformSet bloomUniformBuffers;
     UniformSet hologramUniformBuffers;
     UniformSet pageTableBuffers; // both entries are one buffer, shared by the two frame indices
+    std::vector<std::shared_ptr<ZeTexture>> copyTargets;       // main colour, per frame index
+    std::vector<std::shared_ptr<ZeTexture>> copyDepthTargets;  // main depth, per frame index
+    std::vector<std::shared_ptr<ZeTexture>> terrainRvtTargets; // the virtual texture's atlas
+    std::vector<std::shared_ptr<ZeParticleSystem>> particleSystems;
+    std::shared_ptr<ZeMaterial> visibilityMaterial;
+    std::shared_ptr<ZeMaterial> shadowMappingMaterial;
+    std::unordered_map<uint32_t, std::shared_ptr<ZeMaterial>> passMaterials; // post-process chain
     // What the tuning panel edits; read by the effect uniforms and the post-process pushes.
     TuningParameters tuning;
 };

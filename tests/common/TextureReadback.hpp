@@ -42,11 +42,12 @@ inline void Barrier(VkCommandBuffer commands, VkImage image, const VkImageSubres
                          0, nullptr, 0, nullptr, 1, &barrier);
 }
 
-// Copies one level and layer of a texture (in SHADER_READ_ONLY_OPTIMAL) into a host buffer and
-// returns its bytes; the image goes back to SHADER_READ_ONLY_OPTIMAL.
+// Copies one level and layer of a texture (in `layout`, SHADER_READ_ONLY_OPTIMAL unless given) into
+// a host buffer and returns its bytes; the image goes back to that layout.
 inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
                                      uint32_t level, uint32_t layer, VkImageAspectFlags aspect,
-                                     uint32_t bytesPerTexel)
+                                     uint32_t bytesPerTexel,
+                                     VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)
 {
     const uint32_t width = std::max(1u, texture.details.width >> level);
     const uint32_t height = std::max(1u, texture.details.height >> level);
@@ -61,15 +62,15 @@ inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin:
     const VkFormat format = Zetorvin::ResolveFormat(
         info, Zetorvin::UsageForKind(info.kind).value_or(Zetorvin::TextureKindUsage{}));
     const VkImageSubresourceRange range{Zetorvin::FormatAspects(format), level, 1, layer, 1};
-    Barrier(commands, texture.handles.image, range, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
-            VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
+    Barrier(commands, texture.handles.image, range, layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+            VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {aspect, level, layer, 1};
     region.imageExtent = {width, height, 1};
     vkCmdCopyImageToBuffer(commands, texture.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer,
                            1, &region);
-    Barrier(commands, texture.handles.image, range, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_TRANSFER_BIT);
+    Barrier(commands, texture.handles.image, range, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, layout,
+            VK_PIPELINE_STAGE_TRANSFER_BIT);
     device.EndSingleTimeCommands(commands, Zetorvin::GraphicsQueueKind);
 
     std::vector<uint8_t> bytes(size);

@@ -107,10 +107,9 @@ TEST_F(Application, CloseRequestedBeforeTheFirstFrameStillShutsDownCleanly)
 TEST_F(Application, LookUpsOfNamesNotRegisteredFailWithTheirMessages)
 {
     ZetorvinApp app;
-    EXPECT_TRUE(app.materialRegistry.empty());
-    EXPECT_TRUE(app.modelRegistry.empty());
-    ZetorvinTest::ExpectThrowMessage([&] { app.GetModel("volumetric_hologram_demo.obj"); },
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetModel("hologram_torus.obj"); },
                                      "ZETORIVN ERROR::Model not yet Loaded!!");
-    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("UIMaterial"); },
+    // A catalogue material that the demo does not build.
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("TerrainComputeMaterial"); },
                                      "ZETORIVN ERROR::Material not yet Loaded!!");
 }

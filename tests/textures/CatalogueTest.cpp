@@ -1,5 +1,5 @@
 #include "AssetCatalogue.hpp"
-#include "MaterialTable.hpp"
+#include "DemoMaterials.hpp"
 #include "ZePipeline.hpp"
 #include "ZeTexture.hpp"
 
@@ -145,8 +145,8 @@ TEST(NameTables, EveryStoredNameIsUniqueWithinItsKind)
         textures.push_back(entry.name);
     for (const MaterialInfo& entry : AssetCatalogue::materials)
         materials.push_back(entry.name);
-    for (const MaterialTable::Row& row : MaterialTable::rows)
-        tableMaterials.push_back(row.name);
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+        tableMaterials.emplace_back(row.name);
     EXPECT_THAT(duplicates(textures), IsEmpty()) << "textures";
     EXPECT_THAT(duplicates(AssetCatalogue::models), IsEmpty()) << "models";
     EXPECT_THAT(duplicates(materials), IsEmpty()) << "materials";
@@ -190,32 +190,19 @@ std::vector<NeededAsset> ApplicationAssets()
     for (const std::string& model : AssetCatalogue::appModelLoadList)
         add("model", model, ResourcePaths::modelsFolder + model);
     add("font", AssetCatalogue::uiFont, ResourcePaths::fontsFolder + AssetCatalogue::uiFont);
-    for (const MaterialTable::Row& row : MaterialTable::rows)
+    for (const DemoMaterialRow& row : DemoMaterialTable)
     {
-        add("shader", row.vertexShader, ZePipeline::ShaderPath(row.vertexShader, VK_SHADER_STAGE_VERTEX_BIT));
-        if (!row.fragmentShader.empty())
-            add("shader", row.fragmentShader,
-                ZePipeline::ShaderPath(row.fragmentShader, VK_SHADER_STAGE_FRAGMENT_BIT));
-        for (const MaterialTable::Binding& binding : row.bindings)
-            if (binding.resource == MaterialTable::Resource::Texture)
-                addTexture(*binding.texture);
+        const std::string vertex(row.vertexShader), fragment(row.fragmentShader);
+        add("shader", vertex, ZePipeline::ShaderPath(vertex, VK_SHADER_STAGE_VERTEX_BIT));
+        if (!fragment.empty())
+            add("shader", fragment, ZePipeline::ShaderPath(fragment, VK_SHADER_STAGE_FRAGMENT_BIT));
+        for (DemoBinding binding : row.bindings)
+            if (const TextureInfo* texture = DemoBindingTexture(binding))
+                addTexture(*texture);
     }
     return needed;
 }
 
-// NOT YET BUILT: assets the application names whose files no part of the build produces yet
-// (their sources and generators are still to come). Each must still be missing: as soon as its
-// file appears in the run folder the check below fails until the name is taken off this list,
-// so the list only ever shrinks.
-const std::set<std::pair<std::string, std::string>> kNotYetBuilt = {
-    {"model", "volumetric_hologram_demo.obj"},
-    {"font", "NeusharpBold.otf"},
-    {"shader", "Terrain"},
-    {"shader", "Visibility"},
-    {"shader", "ShadowMapping"},
-    {"shader", "Screenspace"},
-    {"shader", "VolumetricHologram"},
-};
 } // namespace
 
 // Run in the run folder, where the build puts Resources/: every file the application will open
@@ -227,19 +214,12 @@ TEST(ApplicationAssets, EveryNameTheApplicationLoadsResolvesToAFileTheBuildMakes
     for (const NeededAsset& asset : needed)
     {
         SCOPED_TRACE(asset.kind + " " + asset.name);
-        std::vector<std::string> present, missing;
+        std::vector<std::string> missing;
         for (const std::string& file : asset.files)
-            (std::filesystem::is_regular_file(file) ? present : missing).push_back(file);
-        if (kNotYetBuilt.contains({asset.kind, asset.name}))
-            EXPECT_THAT(present, IsEmpty()) << "now built: take it off the not-yet-built list";
-        else
-            EXPECT_THAT(missing, IsEmpty());
+            if (!std::filesystem::is_regular_file(file))
+                missing.push_back(file);
+        EXPECT_THAT(missing, IsEmpty());
     }
-    for (const auto& [kind, name] : kNotYetBuilt)
-        EXPECT_TRUE(std::any_of(needed.begin(), needed.end(),
-                                [&](const NeededAsset& a) { return a.kind == kind && a.name == name; }))
-            << kind << " " << name
-            << " is on the not-yet-built list, but nothing the application loads names it";
 }
 
 // The material rows name their material, shaders and textures by catalogue names, and every
@@ -251,26 +231,26 @@ TEST(ApplicationAssets, MaterialsNameCatalogueEntriesAndOnlyLoadedTextures)
                            [&](const auto& entry) { return nameOf(entry) == name; });
     };
     const auto itself = [](const std::string& name) { return name; };
-    for (const MaterialTable::Row& row : MaterialTable::rows)
+    for (const DemoMaterialRow& row : DemoMaterialTable)
     {
-        SCOPED_TRACE(row.name);
+        const std::string name(row.name), vertex(row.vertexShader), fragment(row.fragmentShader);
+        SCOPED_TRACE(name);
         EXPECT_TRUE(
-            inCatalogue(AssetCatalogue::materials, row.name, [](const MaterialInfo& m) { return m.name; }));
-        EXPECT_TRUE(inCatalogue(AssetCatalogue::shaders, row.vertexShader, itself)) << row.vertexShader;
-        if (!row.fragmentShader.empty())
+            inCatalogue(AssetCatalogue::materials, name, [](const MaterialInfo& m) { return m.name; }));
+        EXPECT_TRUE(inCatalogue(AssetCatalogue::shaders, vertex, itself)) << vertex;
+        if (!fragment.empty())
         {
-            EXPECT_TRUE(inCatalogue(AssetCatalogue::shaders, row.fragmentShader, itself))
-                << row.fragmentShader;
+            EXPECT_TRUE(inCatalogue(AssetCatalogue::shaders, fragment, itself)) << fragment;
         }
-        for (const MaterialTable::Binding& binding : row.bindings)
+        for (DemoBinding binding : row.bindings)
         {
-            if (binding.resource != MaterialTable::Resource::Texture)
+            const TextureInfo* texture = DemoBindingTexture(binding);
+            if (texture == nullptr)
                 continue;
-            ASSERT_NE(binding.texture, nullptr);
             const TextureLoadList& loaded = AssetCatalogue::appTextureLoadList;
             EXPECT_TRUE(std::any_of(loaded.begin(), loaded.end(),
-                                    [&](const TextureInfo& entry) { return &entry == binding.texture; }))
-                << binding.texture->name << " is bound but not loaded";
+                                    [&](const TextureInfo& entry) { return &entry == texture; }))
+                << texture->name << " is bound but not loaded";
         }
     }
 }

@@ -1,0 +1,96 @@
+#include "ValidationLog.hpp"
+
+#include "DemoMaterials.hpp"
+#include "ZeMaterial.hpp"
+#include "ZeSwapChain.hpp"
+#include "ZeWorker.hpp"
+#include "ZetorvinApp.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace Zetorvin;
+
+class DemoContent : public ZetorvinTest::ValidatedTest
+{
+};
+
+// One application for all checks: it builds the 16384 x 8192 atlas, which is slow on a CPU device.
+TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
+{
+    ZetorvinApp app;
+
+    // Render targets and their mip chains.
+    ASSERT_EQ(app.copyTargets.size(), 2u);
+    ASSERT_EQ(app.copyDepthTargets.size(), 2u);
+    ASSERT_EQ(app.terrainRvtTargets.size(), 1u);
+    EXPECT_NE(app.copyTargets[0], app.copyTargets[1]);
+    for (const auto& target : app.copyTargets)
+        EXPECT_EQ(target->details.mipLevels, 11u);
+    for (const auto& target : app.copyDepthTargets)
+    {
+        EXPECT_EQ(target->details.mipLevels, 1u);
+        EXPECT_EQ(target->details.info.format, static_cast<uint32_t>(app.renderer.swapChain->depthFormat));
+    }
+    const ZeTexture& atlas = *app.terrainRvtTargets[0];
+    EXPECT_EQ(atlas.details.width, 16384u);
+    EXPECT_EQ(atlas.details.height, 8192u);
+    EXPECT_EQ(atlas.details.mipLevels, 15u);
+    EXPECT_EQ(atlas.handles.mipViews.size(), 4u);
+
+    // The twelve materials, built against the real render passes and shader files.
+    ASSERT_EQ(app.materialRegistry.size(), 12u);
+    std::set<const BindingInfo*> sceneBindings;
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+    {
+        SCOPED_TRACE(std::string(row.name));
+        const std::shared_ptr<ZeMaterial> material = app.GetMaterial(std::string(row.name));
+        EXPECT_EQ(material->renderPass, app.renderer.GetRenderPassHandle(row.passId));
+        EXPECT_EQ(material->pushConstantStages, row.pushStages);
+        EXPECT_EQ(material->shaders.size(), row.fragmentShader.empty() ? 1u : 2u);
+        if (row.bindings[0] == DemoBinding::Scene)
+            sceneBindings.insert(material->bindings[0].get());
+    }
+    // Each resource is described once and shared.
+    EXPECT_EQ(sceneBindings.size(), 1u);
+    const auto hologram = app.GetMaterial("VolumetricHologramMaterial");
+    EXPECT_EQ(hologram->colorAttachmentCount, 2u);
+    EXPECT_EQ(hologram->bindings[3], app.GetMaterial("VisibilityMaterial")->bindings[1]); // the height map
+
+    // Re-creation replaces every material; an entity made before keeps its own.
+    std::set<const ZeMaterial*> before;
+    for (const auto& [name, material] : app.materialRegistry)
+        before.insert(material.get());
+    const std::shared_ptr<ZeMaterial> held = app.GetMaterial("UIMaterial");
+    app.CreateMaterials();
+    ASSERT_EQ(app.materialRegistry.size(), 12u);
+    for (const auto& [name, material] : app.materialRegistry)
+        EXPECT_EQ(before.count(material.get()), 0u) << name;
+    EXPECT_NE(app.GetMaterial("UIMaterial"), held);
+
+    // Objects: the UI's logo stays.
+    ZeEntity logo(ZeEntity::NextId(), "ZetorvinLogo");
+    logo.AddComponent(app.GetMaterial("UIMaterial"), 0);
+    const uint32_t logoId = logo.id;
+    app.uiList.emplace(logoId, std::move(logo));
+    app.CreateObjects();
+    EXPECT_EQ(app.uiList.count(logoId), 1u);
+
+    // Pass bindings: the post-process chain by pass, and one worker however often it runs.
+    app.BindPassMaterials();
+    app.BindPassMaterials();
+    EXPECT_EQ(app.renderer.workers.size(), 1u);
+    EXPECT_EQ(app.visibilityMaterial, app.GetMaterial("VisibilityMaterial"));
+    EXPECT_EQ(app.shadowMappingMaterial, app.GetMaterial("ShadowMappingMaterial"));
+    std::set<uint32_t> keys;
+    for (const auto& [pass, material] : app.passMaterials)
+        keys.insert(pass);
+    EXPECT_EQ(keys, (std::set<uint32_t>{3, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(app.passMaterials.at(9), app.GetMaterial("BlurUpHalfMaterial"));
+
+    // Re-made targets are new textures with the same chains.
+    app.CreateRenderTargets();
+    ASSERT_EQ(app.terrainRvtTargets.size(), 1u);
+    EXPECT_EQ(app.terrainRvtTargets[0]->details.mipLevels, 15u);
+}
