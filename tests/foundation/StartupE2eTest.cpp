@@ -1,66 +1,22 @@
 // Runs the built demo in its run folder as a user would and checks what it prints and returns.
+#include "DemoDrive.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace
 {
 namespace fs = std::filesystem;
-
-struct DemoRun
-{
-    std::vector<std::string> out;
-    std::string err;
-    int status = -1;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Width and height from a PNG's header (0, 0 when the file is no PNG).
-std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
-{
-    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
-        return {0, 0};
-    auto big = [&](size_t at)
-    {
-        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
-               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
-    };
-    return {big(16), big(20)};
-}
-
-DemoRun Drive(const std::string& environment, const std::string& name, const std::string& screenshot = "",
-              const std::string& runDir = ZT_RUN_DIR)
-{
-    // Per process: other checkouts on the machine may run the same test at the same time.
-    const fs::path out =
-        fs::temp_directory_path() / ("zetorvin-e2e-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(out);
-    const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + runDir + " " +
-                                out.string() + " 1 " + screenshot;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    DemoRun run;
-    std::istringstream lines(ReadFile(out / "stdout"));
-    for (std::string line; std::getline(lines, line);)
-        run.out.push_back(line);
-    run.err = ReadFile(out / "stderr");
-    run.status = std::stoi(ReadFile(out / "status"));
-    fs::remove_all(out);
-    return run;
-}
+using ZetorvinTest::DemoRun;
+using ZetorvinTest::Drive;
+using ZetorvinTest::PngSize;
+using ZetorvinTest::ReadWholeFile;
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0)
 {
@@ -117,7 +73,7 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 
     // The demo presented frames into its window: the window's image has the swap chain's size
     // (the 1600 × 900 window at the display's content scale of 1).
-    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(screenshot));
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadWholeFile(screenshot));
     EXPECT_EQ(size.first, 1600u);
     EXPECT_EQ(size.second, 900u);
     fs::remove(screenshot);
@@ -145,17 +101,8 @@ TEST_F(StartupE2e, NoDisplayFailsNamingTheWindowingLibrary)
 // A run folder whose textures folder lacks one of the application's textures.
 TEST_F(StartupE2e, MissingTextureEndsConstructionWithTheLoadersMessage)
 {
-    const fs::path run = fs::temp_directory_path() / ("zetorvin-e2e-runfolder-" + std::to_string(getpid()));
-    fs::remove_all(run);
-    const fs::path built = ZT_RUN_DIR;
-    fs::create_directories(run / "Resources" / "Textures");
-    fs::create_symlink(built / "zetorvin", run / "zetorvin");
-    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources"))
-        if (entry.path().filename() != "Textures")
-            fs::create_directory_symlink(entry.path(), run / "Resources" / entry.path().filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources" / "Textures"))
-        if (entry.path().filename() != "Hologram_BC.tga")
-            fs::create_symlink(entry.path(), run / "Resources" / "Textures" / entry.path().filename());
+    const fs::path run = ZetorvinTest::ProcessTempPath("runfolder");
+    ZetorvinTest::MirrorRunFolder(run, {"Resources/Textures/Hologram_BC.tga"});
 
     const DemoRun result = Drive("", "missing", "", run.string());
     fs::remove_all(run);
