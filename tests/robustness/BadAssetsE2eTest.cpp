@@ -131,6 +131,7 @@ const BadAsset badAssets[] = {
     // The UI library falls back on its own font.
     {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, ""},
     {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, ""},
+    {"FontThatIsAFolder", "Resources/Fonts/NeusharpBold.otf", Folder(), 0, ""},
 };
 
 // What the demo may print on standard output: its start-up facts and extension lists.

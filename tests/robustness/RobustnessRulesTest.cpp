@@ -1,6 +1,7 @@
 // The checks that keep a broken file from reaching the driver or the console as more than one
 // line.
 #include "FailureLine.hpp"
+#include "ImGuiSetup.hpp"
 #include "SpirvRules.hpp"
 
 #include <gtest/gtest.h>
@@ -101,4 +102,31 @@ TEST(FailureLine, LineBreaksInsideBecomeOneSpaceAndThoseAtTheEndsGo)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FailureLine(c.message), c.line) << c.message;
+}
+
+TEST(FontTablesInsideData, TheUiFontPassesAndEveryCutOrForeignFileFails)
+{
+    std::ifstream in("Resources/Fonts/NeusharpBold.otf", std::ios::binary);
+    const std::vector<uint8_t> font{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_GT(font.size(), 4096u);
+    EXPECT_TRUE(FontTablesInsideData(font));
+    for (size_t cut : {size_t(0), size_t(4), size_t(11), size_t(12), size_t(100), size_t(4096),
+                       font.size() / 2, font.size() - 16})
+        EXPECT_FALSE(FontTablesInsideData(std::span<const uint8_t>(font.data(), cut))) << "cut at " << cut;
+    // (The last table's padding, up to three bytes, is no part of it.)
+
+    std::vector<uint8_t> foreign = font;
+    std::memcpy(foreign.data(), "GIF8", 4);
+    EXPECT_FALSE(FontTablesInsideData(foreign)) << "no font's first tag";
+    std::vector<uint8_t> noTables = font;
+    noTables[4] = noTables[5] = 0;
+    EXPECT_FALSE(FontTablesInsideData(noTables));
+
+    // A collection whose first font is the UI font: its tables are read where that font lies.
+    std::vector<uint8_t> collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
+    collection.insert(collection.end(), font.begin(), font.end());
+    EXPECT_TRUE(FontTablesInsideData(collection));
+    collection[15] = 255;
+    collection.resize(collection.size() - 300);
+    EXPECT_FALSE(FontTablesInsideData(collection)) << "a first font past the end";
 }
