@@ -2,6 +2,7 @@
 // page placement and eviction of one analysis job, without threads or a device.
 #include "FeedbackImage.hpp"
 
+#include "TerrainPageRenderer.hpp"
 #include "VirtualTextureZeponent.hpp"
 #include "ZeEntity.hpp"
 
@@ -18,13 +19,6 @@ using ZetorvinTest::FeedbackImage;
 uint32_t Rgba(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 {
     return r | (g << 8) | (b << 16) | (a << 24);
-}
-
-// The page-rendering step between jobs: every pending page goes to `rendered`.
-void RenderPending(VirtualTextureZeponent& vt)
-{
-    vt.rendered.insert(vt.rendered.end(), vt.pending.begin(), vt.pending.end());
-    vt.pending.clear();
 }
 
 void RunJob(VirtualTextureZeponent& vt, const FeedbackImage& image)
@@ -191,7 +185,7 @@ TEST(FeedbackAnalysis, TheFirstJobPlacesTheTopPageInSlotZero)
     EXPECT_EQ(vt.freeSlots.size(), 63u);
 
     // Later jobs ask for it only from the feedback, and it is never evicted.
-    RenderPending(vt);
+    MoveRenderedPages(vt);
     RunJob(vt, FeedbackImage(0, 0));
     EXPECT_TRUE(vt.pending.empty());
     EXPECT_EQ(SlotOf(vt, kTopPageKey), 0u);
@@ -284,7 +278,7 @@ TEST(FeedbackAnalysis, RenderedPagesBecomeValidAndKeepTheirSlots)
     image.Request(1, 1, 1, 2);
     RunJob(vt, image);
     const VirtualPageTable before = vt.PageTable();
-    RenderPending(vt);
+    MoveRenderedPages(vt);
     RunJob(vt, image);
 
     EXPECT_TRUE(vt.rendered.empty());
@@ -305,7 +299,7 @@ TEST(FeedbackAnalysis, UnrequestedPagesGiveTheirSlotsBackToTheFront)
     first.Request(0, 0, 0, 0); // key 0 -> slot 1
     first.Request(1, 1, 0, 0); // key 1 -> slot 2
     RunJob(vt, first);
-    RenderPending(vt);
+    MoveRenderedPages(vt);
 
     FeedbackImage second(1, 1);
     second.Request(0, 1, 0, 0);
@@ -338,7 +332,7 @@ TEST(FeedbackAnalysis, APagePlacedInTheJobBeforeIsEvictedWhenNoLongerRequested)
     image.Request(0, 0, 0, 4); // key 1360
     RunJob(vt, image);
     ASSERT_TRUE(vt.resident.contains(1360));
-    RenderPending(vt);
+    MoveRenderedPages(vt);
     RunJob(vt, FeedbackImage(0, 0));
     EXPECT_FALSE(vt.resident.contains(1360));
     EXPECT_EQ(vt.PageTable().pages[1360].valid, 0u);
