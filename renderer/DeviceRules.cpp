@@ -92,17 +92,20 @@ VkImageAspectFlags TransitionAspect(VkFormat format)
     }
 }
 
+MipBlit NextMipBlit(int32_t width, int32_t height)
+{
+    return {width, height, width > 1 ? width / 2 : 1, height > 1 ? height / 2 : 1};
+}
+
 std::vector<MipBlit> PlanMipBlits(int32_t width, int32_t height, uint32_t levelCount)
 {
     std::vector<MipBlit> blits;
     int32_t w = width, h = height;
     for (uint32_t level = 1; level < levelCount; ++level)
     {
-        const int32_t nextW = w > 1 ? w / 2 : 1;
-        const int32_t nextH = h > 1 ? h / 2 : 1;
-        blits.push_back({w, h, nextW, nextH});
-        w = nextW;
-        h = nextH;
+        blits.push_back(NextMipBlit(w, h));
+        w = blits.back().dstWidth;
+        h = blits.back().dstHeight;
     }
     return blits;
 }

@@ -75,5 +75,7 @@ struct MipBlit
 
 // One blit per level after the first: each level halves the previous one, never below 1.
 std::vector<MipBlit> PlanMipBlits(int32_t width, int32_t height, uint32_t levelCount);
+// The one blit from a level of width x height to the next, as PlanMipBlits lists it.
+MipBlit NextMipBlit(int32_t width, int32_t height);
 
 } // namespace Zetorvin

@@ -452,10 +452,12 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
                              nullptr, 1, &barrier);
     };
 
-    const std::vector<MipBlit> blits = PlanMipBlits(width, height, mipLevels);
+    // Step by step rather than from a planned list: the copy pass builds the main colour's chain
+    // every frame, and a steady frame allocates nothing.
+    MipBlit step{0, 0, width, height};
     for (uint32_t i = 1; i < mipLevels; ++i)
     {
-        const MipBlit& step = blits[i - 1];
+        step = NextMipBlit(step.dstWidth, step.dstHeight);
         transition(i - 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                    VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 

@@ -5,6 +5,7 @@
 #include "MaterialCreateInfo.hpp"
 #include "UniformUpload.hpp"
 #include "ZeMaterial.hpp"
+#include "ZeParticleSystem.hpp"
 #include "ZeSwapChain.hpp"
 
 #include <GLFW/glfw3.h>
@@ -19,6 +20,7 @@ ZetorvinApp::ZetorvinApp()
     CreateUniformBuffers();
     CreateRenderTargets();
     LoadTextures(AssetCatalogue::appTextureLoadList);
+    LoadModels(AssetCatalogue::appModelLoadList);
     CreateParticleSystems();
     // The materials bind the uniform sets, pass attachments and textures made above; the
     // objects take the registered models and materials.
@@ -82,7 +84,19 @@ void ZetorvinApp::CreateRenderTargets()
         1);
 }
 
-void ZetorvinApp::CreateParticleSystems() {}
+void ZetorvinApp::CreateParticleSystems()
+{
+    particleSystems.clear();
+    particleSystems.resize(2);
+    for (std::shared_ptr<ZeParticleSystem>& entry : particleSystems)
+    {
+        std::vector<Particle> particles;
+        ZeParticleSystem::InitParticles(particles);
+        auto system = std::make_shared<ZeParticleSystem>(device);
+        system->CreateBuffer(particles);
+        entry = std::move(system);
+    }
+}
 
 void ZetorvinApp::CreateMaterials()
 {
@@ -136,6 +150,7 @@ void ZetorvinApp::CreateObjects()
     shadowCasterList.clear();
     unshadowedList.clear();
     sortedList.clear();
+    AddObject(Transform{}, AssetCatalogue::models[18], {"VolumetricHologramMaterial"});
 }
 
 void ZetorvinApp::BindPassMaterials()

@@ -16,7 +16,7 @@ layout(location = 0) out vec4 outColor;
 layout(location = 1) out vec4 outBloom;
 
 // How much light one tile adds: many overlap, so each is faint.
-const float kTileGain = 0.16;
+const float kTileGain = 0.2;
 
 void main()
 {

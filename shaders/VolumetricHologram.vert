@@ -161,7 +161,7 @@ void main()
     {
         float spacing = max(hologram.strobeSlice, 1e-3);
         float band = fract((centre.y - scene.time * 1.5) / spacing);
-        strobe = 0.55 + 1.6 * exp(-band * 6.0 / max(hologram.strobeGradient, 0.05));
+        strobe = 0.45 + 1.9 * exp(-band * 6.0 / max(hologram.strobeGradient, 0.05));
     }
 
     // Fringe: tiles whose surface is seen edge-on outline the form.

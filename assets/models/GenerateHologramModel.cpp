@@ -55,8 +55,8 @@ Vec3 Normalize(Vec3 a)
 
 constexpr float kPi = 3.14159265f;
 constexpr int kQuads = 14000;
-constexpr float kKnotScale = 1.9f;   // world units per knot unit
-constexpr float kTubeRadius = 1.25f; // world units
+constexpr float kKnotScale = 2.3f;   // world units per knot unit
+constexpr float kTubeRadius = 1.45f; // world units
 constexpr float kCentreHeight = 6.5f;
 
 // The knot's centre line, upright in the x-y plane and centred at the given height.

@@ -1,0 +1,182 @@
+#include "DemoFrame.hpp"
+#include "TestImages.hpp"
+#include "TextureReadback.hpp"
+#include "ValidationLog.hpp"
+
+#include "EffectUniforms.hpp"
+#include "PassIds.hpp"
+#include "ZeModel.hpp"
+#include "ZeRenderer.hpp"
+#include "ZeSwapChain.hpp"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+using namespace Zetorvin;
+
+namespace
+{
+struct Picture
+{
+    uint32_t width = 0, height = 0;
+    std::vector<uint8_t> bgra; // the swap chain's B8G8R8A8 order
+
+    glm::ivec3 Rgb(uint32_t x, uint32_t y) const
+    {
+        const uint8_t* p = &bgra[(size_t{y} * width + x) * 4];
+        return {p[2], p[1], p[0]};
+    }
+    void Save(const std::string& path) const
+    {
+        std::vector<uint8_t> rgba(bgra.size());
+        for (size_t i = 0; i < bgra.size(); i += 4)
+            rgba[i] = bgra[i + 2], rgba[i + 1] = bgra[i + 1], rgba[i + 2] = bgra[i], rgba[i + 3] = 255;
+        ZetorvinTest::WriteBytes(
+            path, ZetorvinTest::EncodePng(static_cast<int>(width), static_cast<int>(height), 4, rgba));
+    }
+};
+
+// The screen rectangle (pixels) that the model's bounds cover under the camera.
+struct Rect
+{
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+
+Rect ProjectBounds(const ZeEntity& entity, const ZeCamera& camera, uint32_t width, uint32_t height)
+{
+    const ZeModel::ZeShape& shape = *entity.model->shapes.front();
+    const glm::mat4 placement = ZeEntity::TransformMatrix(entity.transform);
+    Rect rect;
+    for (int corner = 0; corner < 8; ++corner)
+    {
+        const glm::vec3 p((corner & 1) ? shape.max.x : shape.min.x, (corner & 2) ? shape.max.y : shape.min.y,
+                          (corner & 4) ? shape.max.z : shape.min.z);
+        const glm::vec4 clip = camera.projection * camera.view * placement * glm::vec4(p, 1.0f);
+        const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+        const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+        rect.x0 = std::min(rect.x0, x), rect.x1 = std::max(rect.x1, x);
+        rect.y0 = std::min(rect.y0, y), rect.y1 = std::max(rect.y1, y);
+    }
+    return rect;
+}
+} // namespace
+
+namespace
+{
+float Linear(uint8_t srgb)
+{
+    const float c = srgb / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+uint8_t Srgb(float linear)
+{
+    const float c = std::clamp(linear, 0.0f, 1.0f);
+    const float e = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+    return static_cast<uint8_t>(std::lround(e * 255.0f));
+}
+
+// What the final post-process shows, worked out on the host for looking at (the swap-chain
+// image cannot be read back): the main colour plus the bilinearly enlarged bloom result times
+// the pulsed intensity, through the same shoulder curve.
+void SaveComposite(const Picture& main, const std::vector<uint8_t>& bloomRgba, uint32_t bloomWidth,
+                   uint32_t bloomHeight, float intensity, const std::string& path)
+{
+    Picture out = main;
+    for (uint32_t y = 0; y < main.height; ++y)
+        for (uint32_t x = 0; x < main.width; ++x)
+        {
+            const float bx = (x + 0.5f) * bloomWidth / main.width - 0.5f;
+            const float by = (y + 0.5f) * bloomHeight / main.height - 0.5f;
+            const int x0 = std::clamp(static_cast<int>(std::floor(bx)), 0, static_cast<int>(bloomWidth) - 1);
+            const int y0 = std::clamp(static_cast<int>(std::floor(by)), 0, static_cast<int>(bloomHeight) - 1);
+            const int x1 = std::min(x0 + 1, static_cast<int>(bloomWidth) - 1);
+            const int y1 = std::min(y0 + 1, static_cast<int>(bloomHeight) - 1);
+            const float fx = std::clamp(bx - x0, 0.0f, 1.0f), fy = std::clamp(by - y0, 0.0f, 1.0f);
+            uint8_t* p = &out.bgra[(size_t{y} * main.width + x) * 4];
+            for (int c = 0; c < 3; ++c)
+            {
+                auto at = [&](int u, int v)
+                { return Linear(bloomRgba[(size_t(v) * bloomWidth + u) * 4 + c]); };
+                const float glow = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
+                                   (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
+                const int bgr = 2 - c;
+                float v = Linear(p[bgr]) + glow * intensity;
+                const float shoulder = 0.8f;
+                if (v > shoulder)
+                    v = shoulder + (1.0f - shoulder) * (1.0f - std::exp(-(v - shoulder) / (1.0f - shoulder)));
+                p[bgr] = Srgb(v);
+            }
+        }
+    out.Save(path);
+}
+
+} // namespace
+
+class Hologram : public ZetorvinTest::ValidatedTest
+{
+};
+
+// The hologram alone in the sorted pass over the cleared main target: lit, cyan-leaning pixels
+// inside its projected bounds, untouched black outside. The frame also runs the bloom chain and
+// the final post-process; both pictures are saved next to the tests for looking at.
+TEST_F(Hologram, DrawnInTheSortedPassLightsOnlyWhereTheModelProjects)
+{
+    ZetorvinApp app;
+    app.BindPassMaterials();
+    ASSERT_EQ(app.sortedList.size(), 1u);
+    ZeRenderer& renderer = app.renderer;
+    const VkExtent2D extent = renderer.swapChain->swapChainExtent;
+    ZeCamera camera =
+        ZetorvinTest::DemoCamera(static_cast<float>(extent.width) / static_cast<float>(extent.height));
+
+    const float time = 1.3f;
+    uint32_t image = 0;
+    for (int attempt = 0; attempt < 3 && !renderer.BeginFrame(); ++attempt)
+        ;
+    image = renderer.swapChain->imageIndex;
+    ZetorvinTest::RecordDemoFrame(app, camera, time, 0.016f);
+    renderer.EndFrame();
+    vkDeviceWaitIdle(app.device.device);
+
+    const ZeTexture& main = *renderer.swapChain->sceneAttachments.at(MainColorAttachment).at(image);
+    Picture picture{main.details.width, main.details.height,
+                    ZetorvinTest::ReadBack(app.device, main, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4)};
+    picture.Save("hologram_main.png");
+    const ZeTexture& bloomHalf =
+        *renderer.swapChain->postProcessAttachments.at(BloomHalfAttachment).at(image);
+    SaveComposite(picture, ZetorvinTest::ReadBack(app.device, bloomHalf, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4),
+                  bloomHalf.details.width, bloomHalf.details.height,
+                  MakeBloomUniforms(app.tuning, time).intensity, "hologram_final.png");
+
+    const ZeEntity& hologram = app.sortedList.begin()->second;
+    // Tiles reach past the bounds of their centres by their own size.
+    const float margin = 0.04f * static_cast<float>(picture.height);
+    const Rect rect = ProjectBounds(hologram, camera, picture.width, picture.height);
+    ASSERT_GT(rect.x1 - rect.x0, 100.0f);
+    uint64_t lit = 0, cyan = 0, strayOutside = 0;
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x)
+        {
+            const glm::ivec3 c = picture.Rgb(x, y);
+            const bool inside = x + margin >= rect.x0 && x <= rect.x1 + margin && y + margin >= rect.y0 &&
+                                y <= rect.y1 + margin;
+            if (!inside)
+            {
+                strayOutside += (c != glm::ivec3(0));
+                continue;
+            }
+            if (c.r + c.g + c.b > 60)
+            {
+                ++lit;
+                cyan += (c.g > c.r && c.b > c.r);
+            }
+        }
+    EXPECT_EQ(strayOutside, 0u);
+    const double area = (rect.x1 - rect.x0) * (rect.y1 - rect.y0);
+    EXPECT_GT(static_cast<double>(lit), 0.05 * area);
+    EXPECT_GT(static_cast<double>(cyan), 0.8 * static_cast<double>(lit));
+}
