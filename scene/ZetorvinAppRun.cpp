@@ -108,6 +108,9 @@ void ZetorvinApp::Run()
     RunState run{camera,   *rvtEntities.at(0).virtualTexture,
                  handOver, GetMaterial("TerrainComputeMaterial"),
                  false,    {}};
+    // Until the first job has finished the shaders read the page table as it starts: every
+    // page invalid, with the texture's parameters (the buffer's memory starts undefined).
+    UploadUniformBlock(*pageTableBuffers.at(0), run.component.PageTable());
     const int64_t startTime = NowNanoseconds();
     int64_t lastTime = startTime;
 
