@@ -106,7 +106,8 @@ TEST_F(MainLoop, RequestedPagesAreRenderedIntoTheirSlotsAndUploadedValid)
         const TexelRect interior = PageInterior(page.slotX, page.slotY, table.params);
         const UvRect uv = PageUvRect(position);
         const std::vector<uint8_t> texels = ZetorvinTest::ReadBackRegion(
-            app.device, *app.terrainRvtTargets[0], 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4, {interior.x, interior.y},
+            app.device, *app.terrainRvtTargets[0], 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4,
+            {interior.x, interior.y},
             {static_cast<uint32_t>(interior.width), static_cast<uint32_t>(interior.height)},
             VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
         // Sampled on a coarse grid across the interior: the page's alpha follows the height
@@ -180,11 +181,8 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     };
     auto look = [&](const RunFrameReport& report)
     {
-        return Seen{report.cameraEntity,
-                    report.component,
-                    report.handOver,
-                    app.GetMaterial("VolumetricHologramMaterial").get(),
-                    app.sortedList.begin()->first};
+        return Seen{report.cameraEntity, report.component, report.handOver,
+                    app.GetMaterial("VolumetricHologramMaterial").get(), app.sortedList.begin()->first};
     };
     Seen before, after;
     uint64_t resizedAt = 0;
