@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,13 @@ size_t HologramDifference(const std::string& a, const std::string& b)
     return CompareImages(Crop(first, kHologram.x, kHologram.y, kHologram.width, kHologram.height),
                          Crop(second, kHologram.x, kHologram.y, kHologram.width, kHologram.height), 2)
         .differing;
+}
+
+// Start-up and the first frames (the UI shows a new window from its second frame on); longer
+// under synchronisation validation, which slows every frame down.
+std::string StartUp()
+{
+    return std::getenv("ZT_SYNC_VALIDATION") ? "sleep 15" : "sleep 6";
 }
 
 std::string Shot(const std::string& name)
@@ -138,7 +146,7 @@ TEST_F(DemoE2e, KeepsDrawingThroughResizesAndEndsWithStatusZeroWhenClosed)
         uint32_t width, height;
     };
     const std::vector<Size> sizes{{800, 600}, {1200, 500}, {640, 900}, {1600, 900}};
-    std::vector<std::string> actions{"sleep 6"};
+    std::vector<std::string> actions{StartUp()};
     for (size_t i = 0; i < sizes.size(); ++i)
     {
         actions.push_back("resize " + std::to_string(sizes[i].width) + " " + std::to_string(sizes[i].height));
