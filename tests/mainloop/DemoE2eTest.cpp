@@ -57,10 +57,10 @@ size_t HologramDifference(const std::string& a, const std::string& b)
 }
 
 // Start-up and the first frames (the UI shows a new window from its second frame on); longer
-// under synchronisation validation, which slows every frame down.
+// under synchronisation validation or in the sanitizer build, which slow every frame down.
 std::string StartUp()
 {
-    return std::getenv("ZT_SYNC_VALIDATION") ? "sleep 15" : "sleep 6";
+    return std::getenv("ZT_SYNC_VALIDATION") || std::getenv("ASAN_OPTIONS") ? "sleep 15" : "sleep 6";
 }
 
 std::string Shot(const std::string& name)
