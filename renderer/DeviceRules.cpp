@@ -79,19 +79,6 @@ std::optional<LayoutTransition> FindLayoutTransition(VkImageLayout oldLayout, Vk
     return std::nullopt;
 }
 
-VkImageAspectFlags TransitionAspect(VkFormat format)
-{
-    switch (format)
-    {
-    case VK_FORMAT_D16_UNORM:
-    case VK_FORMAT_D32_SFLOAT:
-    case VK_FORMAT_D24_UNORM_S8_UINT:
-        return VK_IMAGE_ASPECT_DEPTH_BIT;
-    default:
-        return VK_IMAGE_ASPECT_COLOR_BIT;
-    }
-}
-
 MipBlit NextMipBlit(int32_t width, int32_t height)
 {
     return {width, height, width > 1 ? width / 2 : 1, height > 1 ? height / 2 : 1};

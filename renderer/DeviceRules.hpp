@@ -64,9 +64,6 @@ struct LayoutTransition
 // The three transitions that texture uploads use; any other pair has no entry.
 std::optional<LayoutTransition> FindLayoutTransition(VkImageLayout oldLayout, VkImageLayout newLayout);
 
-// Depth aspect for the three pure-depth-style formats the uploads know, colour for the rest.
-VkImageAspectFlags TransitionAspect(VkFormat format);
-
 struct MipBlit
 {
     int32_t srcWidth, srcHeight;

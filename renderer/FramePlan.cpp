@@ -1,5 +1,7 @@
 #include "FramePlan.hpp"
 
+#include "AssetCatalogue.hpp"
+
 namespace Zetorvin
 {
 
@@ -48,45 +50,38 @@ std::optional<PassWait> GetPassWait(uint32_t passId)
 
 PassDraw GetPassDraw(uint32_t passId)
 {
-    // Query pairs follow the command-buffer creation order 1, 2, 4, 3, 5 … 16.
-    uint32_t queryStart = 0;
-    for (uint32_t i = 0; i < kCommandBufferOrder.size(); ++i)
-        if (kCommandBufferOrder[i] == passId)
-            queryStart = 2 * i;
-
     PassDraw d;
-    d.queryStart = queryStart;
     switch (passId)
     {
     case 1:
-        d = {true, 1, PassExtent::Render, 0, 2, true, queryStart};
+        d = {true, 1, PassExtent::Render, 0, 2, true};
         break;
     case 3:
-        d = {true, 3, PassExtent::SwapChain, 0, 1, false, queryStart};
+        d = {true, 3, PassExtent::SwapChain, 0, 1, false};
         break;
     case 4:
-        d = {true, 4, PassExtent::Shadow, 0, 0, true, queryStart};
+        d = {true, 4, PassExtent::Shadow, 0, 0, true};
         break;
     case 5:
     case 6:
     case 7:
     case 8:
-        d = {true, passId, PassExtent::Render, passId - 4, 1, false, queryStart};
+        d = {true, passId, PassExtent::Render, passId - 4, 1, false};
         break;
     // The upsampling passes draw into the targets of the matching downsampling pass.
     case 9:
     case 10:
     case 11:
-        d = {true, passId - 4, PassExtent::Render, passId - 8, 1, false, queryStart};
+        d = {true, passId - 4, PassExtent::Render, passId - 8, 1, false};
         break;
     case 12:
-        d = {true, 12, PassExtent::Render, 0, 0, false, queryStart};
+        d = {true, 12, PassExtent::Render, 0, 0, false};
         break;
     case 14:
-        d = {true, 3, PassExtent::SwapChain, 0, 0, false, queryStart};
+        d = {true, 3, PassExtent::SwapChain, 0, 0, false};
         break;
     case 15:
-        d = {true, 15, PassExtent::Render, 4, 1, false, queryStart};
+        d = {true, 15, PassExtent::Render, 4, 1, false};
         break;
     default:
         break; // 2, 13, 16 record without a render pass
@@ -122,11 +117,11 @@ PassFormats GetPassFormats(uint32_t passId, VkFormat swapChainColor, VkFormat sw
     case 14:
         return {swapChainColor, VK_FORMAT_UNDEFINED};
     case 4:
-        return {VK_FORMAT_UNDEFINED, kShadowFormat};
+        return {VK_FORMAT_UNDEFINED, static_cast<VkFormat>(AssetCatalogue::shadowTarget.format)};
     case 15:
-        return {kVisibilityFormat, VK_FORMAT_UNDEFINED};
+        return {static_cast<VkFormat>(AssetCatalogue::visibilityTarget.format), VK_FORMAT_UNDEFINED};
     default:
-        return {kPostProcessFormat, VK_FORMAT_UNDEFINED};
+        return {static_cast<VkFormat>(AssetCatalogue::postProcessTarget.format), VK_FORMAT_UNDEFINED};
     }
 }
 

@@ -59,7 +59,6 @@ struct PassDraw
     uint32_t shift = 0;
     uint32_t colorClears = 0; // colour clear values, before the depth one
     bool depthClear = false;
-    uint32_t queryStart = 0; // first of the pass's two timestamp queries
 };
 
 // The pass table; a pass without a render pass (2, 13, 16) or an unknown id has hasRenderPass false.
@@ -70,16 +69,13 @@ VkExtent2D ResolvePassExtent(const PassDraw& draw, VkExtent2D renderExtent, VkEx
                              VkExtent2D shadowExtent);
 // Formats the render pass of a pass is made for. The passes that write the swap-chain image (3
 // and the UI pass 14) and the main and sorted passes follow the swap chain's formats so that
-// their framebuffers agree with them on every surface; the bloom, visibility and shadow targets
-// have fixed formats.
+// their framebuffers agree with them on every surface; the bloom, visibility and shadow passes
+// take the formats of their targets' catalogue entries ("PostProcess", "Visibility", "Shadow").
 struct PassFormats
 {
     VkFormat color = VK_FORMAT_UNDEFINED;
     VkFormat depth = VK_FORMAT_UNDEFINED;
 };
-inline constexpr VkFormat kPostProcessFormat = VK_FORMAT_R8G8B8A8_SRGB;
-inline constexpr VkFormat kShadowFormat = VK_FORMAT_D16_UNORM;
-inline constexpr VkFormat kVisibilityFormat = VK_FORMAT_R8G8B8A8_UNORM;
 PassFormats GetPassFormats(uint32_t passId, VkFormat swapChainColor, VkFormat swapChainDepth);
 
 } // namespace Zetorvin

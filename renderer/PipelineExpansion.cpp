@@ -209,34 +209,19 @@ void ApplyMaterialType(PipelineConfigInfo& config, uint32_t materialType, uint32
     }
 }
 
-void SetModelVertexInput(PipelineConfigInfo& config)
-{
-    SetBinding(config, kVertexStride);
-    config.attributeDescriptions = {
-        {0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0},     // position
-        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 12}, // colour
-        {2, 0, VK_FORMAT_R32G32B32_SFLOAT, 28},    // normal
-        {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 40}, // first texture coordinate set
-        {4, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 56}, // second texture coordinate set
-    };
-}
-
-void SetParticleVertexInput(PipelineConfigInfo& config)
-{
-    SetBinding(config, kParticleStride);
-    config.attributeDescriptions = {
-        {0, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 0},  // position
-        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 16}, // velocity
-        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 32}, // colour
-    };
-}
-
 void ApplyVertexInput(PipelineConfigInfo& config, uint32_t vertexInputKind)
 {
     switch (vertexInputKind)
     {
     case VertexInputModel:
-        SetModelVertexInput(config);
+        SetBinding(config, kVertexStride);
+        config.attributeDescriptions = {
+            {0, 0, VK_FORMAT_R32G32B32_SFLOAT, 0},     // position
+            {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 12}, // colour
+            {2, 0, VK_FORMAT_R32G32B32_SFLOAT, 28},    // normal
+            {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 40}, // first texture coordinate set
+            {4, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 56}, // second texture coordinate set
+        };
         break;
     case VertexInputPosition:
         SetBinding(config, kVertexStride);
@@ -248,7 +233,12 @@ void ApplyVertexInput(PipelineConfigInfo& config, uint32_t vertexInputKind)
                                         {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 40}};
         break;
     case VertexInputParticle:
-        SetParticleVertexInput(config);
+        SetBinding(config, kParticleStride);
+        config.attributeDescriptions = {
+            {0, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 0},  // position
+            {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 16}, // velocity
+            {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, 32}, // colour
+        };
         break;
     default:
         config.bindingDescriptions.clear();

@@ -58,8 +58,6 @@ void ApplyMaterialType(PipelineConfigInfo& config, uint32_t materialType, uint32
                        uint32_t& colorAttachmentCount);
 // Replaces both vertex-input lists with those of the kind (kinds 4 and above: none).
 void ApplyVertexInput(PipelineConfigInfo& config, uint32_t vertexInputKind);
-void SetModelVertexInput(PipelineConfigInfo& config);
-void SetParticleVertexInput(PipelineConfigInfo& config);
 
 // The whole expansion of a material's numbers, in order: defaults (unless compute), cull mode,
 // blend mode, material type, vertex input, then `colorAttachmentCount` copies of the attachment

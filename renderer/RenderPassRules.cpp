@@ -64,37 +64,6 @@ RenderPassDescription OneColorTarget(VkAttachmentDescription attachment)
                    VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0)};
     return pass;
 }
-} // namespace
-
-RenderPassVariant ChooseRenderPassVariant(uint32_t passId)
-{
-    switch (passId)
-    {
-    case MainPass:
-        return RenderPassVariant::Main;
-    case SortedPass:
-        return RenderPassVariant::Load;
-    case ShadowPass:
-        return RenderPassVariant::Shadow;
-    case UIPass:
-        return RenderPassVariant::Present;
-    default:
-        return RenderPassVariant::Color;
-    }
-}
-
-VkImageLayout ColorPassFinalLayout(uint32_t passId)
-{
-    switch (passId)
-    {
-    case VisibilityPass:
-        return VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-    case PostProcessPass:
-        return SwapChainHandOverLayout;
-    default:
-        return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    }
-}
 
 RenderPassDescription DescribeMainPass(VkFormat colorFormat, VkFormat depthFormat)
 {
@@ -149,6 +118,38 @@ RenderPassDescription DescribeShadowPass(VkFormat depthFormat)
                    VK_ACCESS_SHADER_READ_BIT, VK_DEPENDENCY_BY_REGION_BIT),
     };
     return pass;
+}
+
+} // namespace
+
+RenderPassVariant ChooseRenderPassVariant(uint32_t passId)
+{
+    switch (passId)
+    {
+    case MainPass:
+        return RenderPassVariant::Main;
+    case SortedPass:
+        return RenderPassVariant::Load;
+    case ShadowPass:
+        return RenderPassVariant::Shadow;
+    case UIPass:
+        return RenderPassVariant::Present;
+    default:
+        return RenderPassVariant::Color;
+    }
+}
+
+VkImageLayout ColorPassFinalLayout(uint32_t passId)
+{
+    switch (passId)
+    {
+    case VisibilityPass:
+        return VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    case PostProcessPass:
+        return SwapChainHandOverLayout;
+    default:
+        return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+    }
 }
 
 RenderPassDescription DescribeRenderPass(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat)

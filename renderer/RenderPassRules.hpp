@@ -44,13 +44,8 @@ struct RenderPassDescription
     std::vector<VkSubpassDependency> dependencies;
 };
 
-RenderPassDescription DescribeMainPass(VkFormat colorFormat, VkFormat depthFormat);
-RenderPassDescription DescribeLoadPass(VkFormat colorFormat, VkFormat depthFormat);
-RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout finalLayout);
-RenderPassDescription DescribePresentPass(VkFormat colorFormat);
-RenderPassDescription DescribeShadowPass(VkFormat depthFormat);
-
-// The description of the pass's variant; a variant ignores the format it has no attachment for.
+// The description of the pass's variant, from which ZeRenderPass makes the pass; a variant
+// ignores the format it has no attachment for.
 RenderPassDescription DescribeRenderPass(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat);
 
 } // namespace Zetorvin

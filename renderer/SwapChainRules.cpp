@@ -90,9 +90,10 @@ uint32_t ChooseImageCount(const VkSurfaceCapabilitiesKHR& capabilities)
 }
 
 std::optional<VkFormat>
-ChooseDepthFormat(const std::function<VkFormatFeatureFlags(VkFormat)>& optimalFeatures)
+ChooseDepthFormat(const std::function<VkFormatFeatureFlags(VkFormat)>& optimalFeatures,
+                  std::span<const VkFormat> candidates)
 {
-    for (VkFormat candidate : DepthFormatCandidates)
+    for (VkFormat candidate : candidates)
         if (optimalFeatures(candidate) & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT)
             return candidate;
     return std::nullopt;

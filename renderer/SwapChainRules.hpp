@@ -36,7 +36,8 @@ inline constexpr VkFormat DepthFormatCandidates[] = {VK_FORMAT_D32_SFLOAT, VK_FO
 
 // The first candidate whose optimal-tiling features allow depth-stencil attachments.
 std::optional<VkFormat>
-ChooseDepthFormat(const std::function<VkFormatFeatureFlags(VkFormat)>& optimalFeatures);
+ChooseDepthFormat(const std::function<VkFormatFeatureFlags(VkFormat)>& optimalFeatures,
+                  std::span<const VkFormat> candidates = DepthFormatCandidates);
 
 // The extents the attachments and framebuffers are made at.
 struct AttachmentExtents

@@ -38,10 +38,28 @@ VkFormat ResolveFormat(const TextureInfo& info, const TextureKindUsage& usage);
 // floor(log2(max(width, height))) + 1; 0 for an empty extent.
 uint32_t FullMipCount(uint32_t width, uint32_t height);
 
+// Every aspect an image of the format has: depth and stencil together for the combined formats,
+// depth or stencil alone for the others of the kind, colour for the rest. Barriers and layout
+// transitions cover all of them (a combined format's two aspects move together).
+VkImageAspectFlags FormatAspects(VkFormat format);
+
+// A depth/stencil attachment takes every aspect of its image, while a sampled view may show only
+// one: a target whose format has more aspects than its main view (a combined depth/stencil
+// format) gets a second view of all aspects, level 0, for framebuffers. None when the main view
+// serves both.
+std::optional<VkImageAspectFlags> AttachmentViewAspects(VkFormat format, VkImageAspectFlags viewAspect,
+                                                        VkImageUsageFlags usage);
+
 // The 32-bit staging value of every texel of a fresh render target: all-ones bytes, except for
-// 32-bit float depth, where all-ones is a NaN that a depth copy must not write; 1.0 (the far
-// plane) is the nearest sound value.
+// 32-bit float depth (with or without stencil), where all-ones is a NaN that a depth copy must
+// not write; 1.0 (the far plane) is the nearest sound value.
 uint32_t RenderTargetFillTexel(VkFormat format);
+
+// The clear value that leaves every texel of a target of `format` exactly as a copy of the
+// 32-bit `fillTexel` would (depth from its low 16 or 24 bits or its float bits, stencil 0, each
+// byte of an 8-bit-per-channel colour format as one channel). None for formats whose texels a
+// 32-bit fill does not describe; those keep the staging upload.
+std::optional<VkClearValue> RenderTargetClearValue(VkFormat format, uint32_t fillTexel);
 
 // The mip level that each of the four single-level views shows. A chain shorter than four
 // levels repeats its smallest level, so every view exists and shows a level that exists.

@@ -1,6 +1,8 @@
 #include "ZeDevice.hpp"
 
 #include "ImageBarrier.hpp"
+#include "SwapChainRules.hpp"
+#include "TextureRules.hpp"
 
 #include "WindowSettings.hpp"
 
@@ -30,7 +32,9 @@ std::vector<const char*> CStrings(const std::vector<std::string>& names)
 }
 } // namespace
 
-ZeDevice::ZeDevice(WindowSettings& settings) : windowSettings(settings)
+ZeDevice::ZeDevice(WindowSettings& settings)
+    : windowSettings(settings),
+      depthFormatCandidates(std::begin(DepthFormatCandidates), std::end(DepthFormatCandidates))
 {
     try
     {
@@ -419,7 +423,7 @@ void ZeDevice::TransitionImageLayout(VkImage image, VkFormat format, VkImageLayo
         throw std::invalid_argument("ZETORVIN ERROR::Unsupported Layout Transition!");
 
     const VkImageMemoryBarrier barrier =
-        ImageBarrier(image, {TransitionAspect(format), 0, VK_REMAINING_MIP_LEVELS, 0, layerCount}, oldLayout,
+        ImageBarrier(image, {FormatAspects(format), 0, VK_REMAINING_MIP_LEVELS, 0, layerCount}, oldLayout,
                      newLayout, transition->srcAccess, transition->dstAccess);
 
     VkCommandBuffer commandBuffer = BeginSingleTimeCommands();

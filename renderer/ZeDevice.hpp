@@ -73,6 +73,9 @@ public:
     const bool enableValidation = false;
     const std::vector<std::string> validationLayers{"VK_LAYER_KHRONOS_validation"};
     const std::vector<std::string> deviceExtensions{"VK_KHR_swapchain"};
+    // The depth formats a swap chain may choose, in order of preference. Tests narrow the list to
+    // force a choice the device would not make by itself; nothing else changes it.
+    std::vector<VkFormat> depthFormatCandidates;
 
 private:
     void CreateInstance();

@@ -151,14 +151,4 @@ std::string ZePipeline::ShaderPath(const std::string& name, uint32_t stage)
     }
 }
 
-void ZePipeline::SetModelVertexInput(PipelineConfigInfo& config)
-{
-    Zetorvin::SetModelVertexInput(config);
-}
-
-void ZePipeline::SetParticleVertexInput(PipelineConfigInfo& config)
-{
-    Zetorvin::SetParticleVertexInput(config);
-}
-
 } // namespace Zetorvin

@@ -31,8 +31,6 @@ public:
     // The compiled-shader folder, the name and the stage's suffix; "INVALID" for other stages.
     static std::string ShaderPath(const std::string& name, uint32_t stage);
     static std::vector<char> ReadFile(const std::string& path);
-    static void SetModelVertexInput(PipelineConfigInfo& config);
-    static void SetParticleVertexInput(PipelineConfigInfo& config);
 
     ZeDevice& device;
     VkPipeline pipeline = VK_NULL_HANDLE;

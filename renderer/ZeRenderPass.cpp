@@ -11,49 +11,12 @@ namespace Zetorvin
 ZeRenderPass::ZeRenderPass(ZeDevice& device, VkFormat colorFormat, VkFormat depthFormat, uint32_t passId)
     : device(device), colorFormat(colorFormat), depthFormat(depthFormat)
 {
-    switch (ChooseRenderPassVariant(passId))
-    {
-    case RenderPassVariant::Main:
-        CreateMainPass();
-        break;
-    case RenderPassVariant::Load:
-        CreateLoadPass();
-        break;
-    case RenderPassVariant::Color:
-        CreateColorPass(ColorPassFinalLayout(passId));
-        break;
-    case RenderPassVariant::Present:
-        CreatePresentPass();
-        break;
-    case RenderPassVariant::Shadow:
-        Create(DescribeShadowPass(depthFormat));
-        break;
-    }
+    Create(DescribeRenderPass(passId, colorFormat, depthFormat));
 }
 
 ZeRenderPass::~ZeRenderPass()
 {
     vkDestroyRenderPass(device.device, renderPass, nullptr);
-}
-
-void ZeRenderPass::CreateMainPass()
-{
-    Create(DescribeMainPass(colorFormat, depthFormat));
-}
-
-void ZeRenderPass::CreateLoadPass()
-{
-    Create(DescribeLoadPass(colorFormat, depthFormat));
-}
-
-void ZeRenderPass::CreateColorPass(VkImageLayout finalLayout)
-{
-    Create(DescribeColorPass(colorFormat, finalLayout));
-}
-
-void ZeRenderPass::CreatePresentPass()
-{
-    Create(DescribePresentPass(colorFormat));
 }
 
 void ZeRenderPass::Create(const RenderPassDescription& description)

@@ -7,6 +7,7 @@
 #include <GLFW/glfw3.h>
 
 #include "FramePlan.hpp"
+#include "TextureRules.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZeRenderPass.hpp"
@@ -111,7 +112,7 @@ void ZeRenderer::CreateRenderPass(uint32_t passId)
 {
     if (GetPassDraw(passId).hasRenderPass == false)
         throw std::runtime_error("ZETORIVN ERROR:: RenderPass not associated with this Command Buffer");
-    const PassFormats formats = GetPassFormats(passId, swapChain->colorFormat, swapChain->depthFormat);
+    const PassFormats formats = GetPassFormats(passId, Chain().colorFormat, Chain().depthFormat);
     renderPasses[passId] = std::make_shared<ZeRenderPass>(device, formats.color, formats.depth, passId);
 }
 
@@ -120,15 +121,17 @@ void ZeRenderer::CreateSyncObjects()
     if (frameOrder.empty())
         throw std::runtime_error(
             "ZETORIVN ERROR:: Cannot create Sync Objects until CommandBuffer List is created");
-    swapChain->CreateSyncObjects(AcquirePass);
+    ZeSwapChain& chain = Chain();
+    chain.CreateSyncObjects(AcquirePass);
     for (uint32_t passId : frameOrder)
-        swapChain->CreateSyncObjects(passId);
+        chain.CreateSyncObjects(passId);
 }
 
 void ZeRenderer::CreateFramebuffers()
 {
+    ZeSwapChain& chain = Chain();
     for (const FramebufferPlan& plan : FramebufferPlans)
-        swapChain->CreateFramebuffers(GetRenderPassHandle(plan.passId), plan.attachments);
+        chain.CreateFramebuffers(GetRenderPassHandle(plan.passId), plan.attachments);
 }
 
 VkRenderPass ZeRenderer::GetRenderPassHandle(uint32_t passId) const
@@ -183,11 +186,15 @@ void ZeRenderer::RecreateSwapChain()
     }
     // The old swap chain's read-back buffers go with it: no feedback job may still read one.
     SettleWorkers();
+    // Handing the old handle to a new swap chain retires it even when that creation fails, so a
+    // failure leaves the renderer without one (Chain() then refuses every use) rather than with
+    // a swap chain that can no longer acquire.
     std::shared_ptr<ZeSwapChain> old = std::move(swapChain);
-    swapChain =
+    auto created =
         std::make_shared<ZeSwapChain>(device, windowExtent, windowSettings.renderExtent, shadowExtent, old);
-    if (swapChain->colorFormat != old->colorFormat || swapChain->depthFormat != old->depthFormat)
+    if (created->colorFormat != old->colorFormat || created->depthFormat != old->depthFormat)
         throw std::runtime_error("ZETORIVN ERROR::SwapChain Color (or Depth) Format has Changed!");
+    swapChain = std::move(created);
     old.reset();
 }
 
@@ -195,14 +202,30 @@ void ZeRenderer::RecreationSequence()
 {
     swapChainRecreated = true;
     windowSettings.framebufferResized = false;
-    RecreateSwapChain();
-    CreateFramebuffers();
-    CreateSyncObjects();
+    try
+    {
+        RecreateSwapChain();
+        CreateFramebuffers();
+        CreateSyncObjects();
+    }
+    catch (...)
+    {
+        // Half a swap chain (without framebuffers or sync objects) is no more usable than none.
+        swapChain.reset();
+        throw;
+    }
+}
+
+ZeSwapChain& ZeRenderer::Chain() const
+{
+    if (!swapChain)
+        throw std::runtime_error("ZETORVIN ERROR::No Swap Chain: its re-creation failed!");
+    return *swapChain;
 }
 
 bool ZeRenderer::BeginFrame()
 {
-    ZeSwapChain& chain = *swapChain;
+    ZeSwapChain& chain = Chain();
     chain.previousImageIndex = chain.imageIndex;
     const VkResult acquired =
         vkAcquireNextImageKHR(device.device, chain.swapChain, UINT64_MAX, chain.GetSemaphore(AcquirePass),
@@ -238,7 +261,7 @@ void ZeRenderer::BeginRenderPass(uint32_t passId)
     const VkRenderPass ownerPass = GetRenderPassHandle(draw.framebufferOwner);
     VkCommandBuffer commandBuffer = GetCommandBuffer(passId);
     const VkExtent2D extent =
-        ResolvePassExtent(draw, windowSettings.renderExtent, swapChain->swapChainExtent, shadowExtent);
+        ResolvePassExtent(draw, windowSettings.renderExtent, Chain().swapChainExtent, shadowExtent);
 
     std::array<VkClearValue, 3> clears{};
     uint32_t clearCount = 0;
@@ -252,7 +275,7 @@ void ZeRenderer::BeginRenderPass(uint32_t passId)
     VkRenderPassBeginInfo info{};
     info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
     info.renderPass = renderPass;
-    info.framebuffer = swapChain->framebuffers.at(ownerPass).at(swapChain->imageIndex);
+    info.framebuffer = Chain().framebuffers.at(ownerPass).at(Chain().imageIndex);
     info.renderArea = {{0, 0}, extent};
     info.clearValueCount = clearCount;
     info.pClearValues = clearCount > 0 ? clears.data() : nullptr;
@@ -267,18 +290,19 @@ void ZeRenderer::BeginRenderPass(uint32_t passId)
 
 void ZeRenderer::EndFrame()
 {
+    ZeSwapChain& submitting = Chain(); // before any buffer is touched: without one, nothing was begun
     for (uint32_t passId = FirstPassId; passId <= LastPassId; ++passId)
         if (vkEndCommandBuffer(activeCommandBuffers[passId]) != VK_SUCCESS)
             throw std::runtime_error("ZETORVIN ERROR:: Failed to record Command Buffer");
 
-    const VkResult presented = swapChain->SubmitPasses(activeCommandBuffers, frameOrder, workers);
+    const VkResult presented = submitting.SubmitPasses(activeCommandBuffers, frameOrder, workers);
     if (presented == VK_ERROR_OUT_OF_DATE_KHR || presented == VK_SUBOPTIMAL_KHR ||
         windowSettings.framebufferResized)
         RecreationSequence();
     else if (presented != VK_SUCCESS)
         throw std::runtime_error("ZETORVIN ERROR::Failed to acquire Swap Chain Image");
 
-    ZeSwapChain& chain = *swapChain;
+    ZeSwapChain& chain = Chain();
     chain.previousFrame = chain.currentFrame;
     chain.frameStarted = false;
     chain.currentFrame = 1 - chain.currentFrame;
@@ -288,13 +312,15 @@ void ZeRenderer::EndFrame()
 void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, uint32_t mipLevels)
 {
     VkCommandBuffer cb = GetCommandBuffer(CopyPass);
-    const ZeSwapChain& chain = *swapChain;
+    const ZeSwapChain& chain = Chain();
     const VkExtent2D render = windowSettings.renderExtent;
     const VkImage mainColor = chain.GetAttachmentImage(MainColorAttachment, chain.imageIndex);
     const VkImage mainDepth = chain.GetAttachmentImage(DepthAttachment, chain.imageIndex);
     const VkImage secondColor = chain.GetAttachmentImage(SecondColorAttachment, chain.imageIndex);
     constexpr VkImageAspectFlags color = VK_IMAGE_ASPECT_COLOR_BIT;
-    constexpr VkImageAspectFlags depth = VK_IMAGE_ASPECT_DEPTH_BIT;
+    // The main depth target and its copy are in the swap chain's depth format: their barriers move
+    // every aspect of it (depth and stencil together for a combined format), the copy only depth.
+    const VkImageAspectFlags depth = FormatAspects(chain.depthFormat);
 
     WriteTimestamp(CopyPass, false);
 
@@ -317,8 +343,8 @@ void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, u
                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 0, VK_ACCESS_TRANSFER_WRITE_BIT);
         Barrier(cb, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT,
                 VK_DEPENDENCY_BY_REGION_BIT, &b, 1);
-        region.srcSubresource.aspectMask = depth;
-        region.dstSubresource.aspectMask = depth;
+        region.srcSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
+        region.dstSubresource.aspectMask = VK_IMAGE_ASPECT_DEPTH_BIT;
         vkCmdCopyImage(cb, mainDepth, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, depthImage,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 
@@ -361,10 +387,11 @@ std::unique_ptr<BindingInfo> ZeRenderer::MakeAttachmentBindingInfo(uint32_t atta
     binding->stageFlags = stageFlags;
     binding->dynamic = true;
     // One descriptor per attachment copy, as many as the swap chain has images.
-    const uint32_t copies = swapChain->GetImageCount();
+    const ZeSwapChain& chain = Chain();
+    const uint32_t copies = chain.GetImageCount();
     binding->infos.resize(copies);
     for (uint32_t copy = 0; copy < copies; ++copy)
-        binding->infos[copy].image = swapChain->GetAttachmentImageInfo(attachmentId, copy);
+        binding->infos[copy].image = chain.GetAttachmentImageInfo(attachmentId, copy);
     return binding;
 }
 
@@ -377,7 +404,7 @@ void ZeRenderer::WriteTimestamp(uint32_t passId, bool isEnd)
 {
     const ZeQuery& query = QueryOf(passId);
     VkCommandBuffer commandBuffer = GetCommandBuffer(passId);
-    VkQueryPool pool = queryPools[swapChain->currentFrame];
+    VkQueryPool pool = queryPools[Chain().currentFrame];
     if (!isEnd)
     {
         // Outside any render pass: the pair is reset here, so no pool-wide reset is needed.
@@ -392,7 +419,7 @@ void ZeRenderer::WriteTimestamp(uint32_t passId, bool isEnd)
 
 float ZeRenderer::GetQueryTimeMs(uint32_t first, uint32_t second) const
 {
-    VkQueryPool pool = queryPools[swapChain->currentFrame];
+    VkQueryPool pool = queryPools[Chain().currentFrame];
     constexpr VkQueryResultFlags flags = VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT;
     std::array<uint64_t, 2> ticks{};
     bool notReady = false;

@@ -102,6 +102,8 @@ public:
     uint64_t frameCounter = 0;
 
 private:
+    // The held swap chain; raises when a failed re-creation left none.
+    ZeSwapChain& Chain() const;
     const ZeQuery& QueryOf(uint32_t passId) const;
     void Release() noexcept;
 };

@@ -126,7 +126,8 @@ void ZeSwapChain::CreateSwapChain(std::vector<VkImage>& images)
             VkFormatProperties properties{};
             vkGetPhysicalDeviceFormatProperties(device.physicalDevice, format, &properties);
             return properties.optimalTilingFeatures;
-        });
+        },
+        device.depthFormatCandidates);
     if (!depth)
         throw std::runtime_error("ZETORVIN ERROR::Failed to find supported format!");
     depthFormat = *depth;
@@ -190,7 +191,7 @@ void ZeSwapChain::CreateFramebuffers(VkRenderPass renderPass, std::span<const ui
         views.clear();
         for (uint32_t id : attachmentIds)
             if (const ZeTexture* texture = Find(id, copy))
-                views.push_back(texture->handles.view);
+                views.push_back(texture->AttachmentView());
 
         VkFramebufferCreateInfo info{};
         info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;

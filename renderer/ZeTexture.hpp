@@ -32,6 +32,9 @@ public:
         VkDeviceMemory memory = VK_NULL_HANDLE;
         VkSampler sampler = VK_NULL_HANDLE;
         VkImageView view = VK_NULL_HANDLE; // all mip levels
+        // Every aspect of a combined depth/stencil target, for framebuffers (the main view shows
+        // depth alone, as sampling needs); null when the main view serves as the attachment too.
+        VkImageView attachmentView = VK_NULL_HANDLE;
         std::vector<VkImageView> mipViews; // levels 0 to 3 when generateMips, else empty
         std::unique_ptr<ZeBuffer> staging; // kept only for read-back targets (still mapped)
     };
@@ -45,6 +48,12 @@ public:
     ~ZeTexture();
     ZeTexture(const ZeTexture&) = delete;
     ZeTexture& operator=(const ZeTexture&) = delete;
+
+    // The view a framebuffer binds: the attachment view when there is one, else the main view.
+    VkImageView AttachmentView() const
+    {
+        return handles.attachmentView != VK_NULL_HANDLE ? handles.attachmentView : handles.view;
+    }
 
     ZeDevice& device;
     Details details;

@@ -33,14 +33,18 @@ public:
     void CreateImage();
     // The main view (all levels) or the single-level view mipViews[mip].
     void CreateImageView(int32_t mip, bool singleLevel);
+    // The attachment view of a target whose main view does not show every aspect; nothing for
+    // any other texture.
+    void CreateAttachmentView();
 
     // The image and view format: the entry's, or the kind's default.
     VkFormat Format() const;
     // Destroys every handle still held (a foreign image excepted).
     void Release();
 
-    const std::array<std::string, 6> faceSuffixes{"_Right.png",  "_Left.png",  "_Top.png",
-                                                  "_Bottom.png", "_Front.png", "_Back.png"};
+    // Appended to a cube map's stem, in layer order.
+    static inline const std::array<std::string, 6> faceSuffixes{"_Right.png",  "_Left.png",  "_Top.png",
+                                                                "_Bottom.png", "_Front.png", "_Back.png"};
     std::vector<uint32_t> pixels; // RGBA8 texels, red in the lowest byte; cube faces one after another
     // When set, every texel of every layer is this value and `pixels` stays empty: a render
     // target's uniform content needs no host copy besides the staging buffer.

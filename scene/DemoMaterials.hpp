@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AssetCatalogue.hpp"
 #include "PassIds.hpp"
 
 #include <array>
@@ -64,6 +65,22 @@ inline constexpr std::array<DemoMaterialRow, 12> rows = {{
 }};
 // clang-format on
 } // namespace DemoMaterialTableRows
+
+// The catalogue texture a binding samples; none for the uniform sets and attachments.
+inline const TextureInfo* DemoBindingTexture(DemoBinding binding)
+{
+    switch (binding)
+    {
+    case DemoBinding::Heightmap:
+        return &AssetCatalogue::heightmapH;
+    case DemoBinding::HologramPattern:
+        return &AssetCatalogue::hologramPattern;
+    case DemoBinding::Logo:
+        return &AssetCatalogue::zetorvinLogo;
+    default:
+        return nullptr;
+    }
+}
 
 // The twelve materials in the order they are built and registered.
 inline constexpr const std::array<DemoMaterialRow, 12>& DemoMaterialTable = DemoMaterialTableRows::rows;

@@ -123,12 +123,13 @@ void ZetorvinApp::CreateMaterials()
     };
     for (const auto& [binding, attachment] : attachments)
         at(binding) = renderer.MakeAttachmentBindingInfo(attachment, VK_SHADER_STAGE_FRAGMENT_BIT);
-    at(DemoBinding::Heightmap) = GetTextureBinding(AssetCatalogue::heightmapH.name,
-                                                   VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
-    at(DemoBinding::HologramPattern) =
-        GetTextureBinding(AssetCatalogue::hologramPattern.name, VK_SHADER_STAGE_FRAGMENT_BIT);
-    at(DemoBinding::Logo) =
-        GetTextureBinding(AssetCatalogue::zetorvinLogo.name, VK_SHADER_STAGE_FRAGMENT_BIT);
+    const std::pair<DemoBinding, uint32_t> textures[] = {
+        {DemoBinding::Heightmap, VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT},
+        {DemoBinding::HologramPattern, VK_SHADER_STAGE_FRAGMENT_BIT},
+        {DemoBinding::Logo, VK_SHADER_STAGE_FRAGMENT_BIT},
+    };
+    for (const auto& [binding, stages] : textures)
+        at(binding) = GetTextureBinding(DemoBindingTexture(binding)->name, stages);
 
     // The page-rendering material's textures, compute stage; looked up with the others so that
     // a missing texture fails before any material exists.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImageBarrier.hpp"
+#include "TextureRules.hpp"
 #include "ZeBuffer.hpp"
 #include "ZeDevice.hpp"
 #include "ZeTexture.hpp"
@@ -55,7 +56,11 @@ inline std::vector<uint8_t> ReadBackRegion(Zetorvin::ZeDevice& device, const Zet
     host.Map();
 
     VkCommandBuffer commands = device.BeginSingleTimeCommands();
-    const VkImageSubresourceRange range{aspect, level, 1, layer, 1};
+    // The copy reads one aspect; the layout moves for every aspect of the image at once.
+    const Zetorvin::TextureInfo& info = texture.details.info;
+    const VkFormat format = Zetorvin::ResolveFormat(
+        info, Zetorvin::UsageForKind(info.kind).value_or(Zetorvin::TextureKindUsage{}));
+    const VkImageSubresourceRange range{Zetorvin::FormatAspects(format), level, 1, layer, 1};
     Barrier(commands, texture.handles.image, range, layout, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     VkBufferImageCopy region{};

@@ -58,9 +58,11 @@ protected:
 TEST_F(SceneObjects, LoadModelsRegistersByFileNameAndTheFirstRegistrationWins)
 {
     ZetorvinApp app;
+    // The application has loaded its own model already.
+    const size_t loadedByTheApp = app.modelRegistry.size();
     const ModelLoadList models = {std::cref(oneShape), std::cref(twoShapes)};
     app.LoadModels(models);
-    ASSERT_EQ(app.modelRegistry.size(), 2u);
+    ASSERT_EQ(app.modelRegistry.size(), loadedByTheApp + 2);
     const std::shared_ptr<ZeModel> first = app.GetModel(oneShape);
     EXPECT_EQ(first->shapes.size(), 1u);
     EXPECT_EQ(app.GetModel(twoShapes)->shapes.size(), 2u);
@@ -76,7 +78,7 @@ TEST_F(SceneObjects, LoadModelsRegistersByFileNameAndTheFirstRegistrationWins)
     ZetorvinTest::ExpectThrowMessage(
         [&] { app.LoadModels({std::cref(missing)}); },
         "ZETORIVN ERROR:: Cannot open file [Resources/Models/zt_scene_test_missing.obj]\n");
-    EXPECT_EQ(app.modelRegistry.size(), 2u);
+    EXPECT_EQ(app.modelRegistry.size(), loadedByTheApp + 2);
 }
 
 TEST_F(SceneObjects, AddObjectNamesPlacesAndCountsItsMaterials)

@@ -1,6 +1,8 @@
 #include "ExpectThrowMessage.hpp"
 #include "ValidationLog.hpp"
 
+#include "ZeBuffer.hpp"
+#include "ZeSwapChain.hpp"
 #include "ZetorvinApp.hpp"
 
 #include <GLFW/glfw3.h>
@@ -61,9 +63,45 @@ TEST_F(Application, WindowStartsWithTheSceneSettingsAndRecordsResizes)
 TEST_F(Application, CloseRequestedBeforeTheFirstFrameStillShutsDownCleanly)
 {
     ZetorvinApp app;
+    ZeDevice& device = app.device;
+    // A worker that Run has to stop and join, and GPU work still running when Run begins (a fill
+    // of 64 MiB): Run must return with no frame counted, no worker and the device idle.
+    app.renderer.AddWorker();
+    ZeBuffer target(device, 4, 16u << 20, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                    VK_MEMORY_PROPERTY_DEVICE_LOCAL_BIT);
+    VkCommandBufferAllocateInfo allocate{};
+    allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
+    allocate.commandPool = device.commandPool;
+    allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+    allocate.commandBufferCount = 1;
+    VkCommandBuffer commands = VK_NULL_HANDLE;
+    ASSERT_EQ(vkAllocateCommandBuffers(device.device, &allocate, &commands), VK_SUCCESS);
+    VkCommandBufferBeginInfo begin{};
+    begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
+    vkBeginCommandBuffer(commands, &begin);
+    for (int i = 0; i < 8; ++i)
+        vkCmdFillBuffer(commands, target.buffer, 0, VK_WHOLE_SIZE, 0x5A5A5A5Au + i);
+    vkEndCommandBuffer(commands);
+    VkFenceCreateInfo fenceInfo{};
+    fenceInfo.sType = VK_STRUCTURE_TYPE_FENCE_CREATE_INFO;
+    VkFence fence = VK_NULL_HANDLE;
+    ASSERT_EQ(vkCreateFence(device.device, &fenceInfo, nullptr, &fence), VK_SUCCESS);
+    VkSubmitInfo submit{};
+    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+    submit.commandBufferCount = 1;
+    submit.pCommandBuffers = &commands;
+    ASSERT_EQ(vkQueueSubmit(device.graphicsQueue, 1, &submit, fence), VK_SUCCESS);
+
     glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
     app.Run();
-    SUCCEED();
+
+    EXPECT_EQ(app.renderer.frameCounter, 0u);
+    EXPECT_FALSE(app.renderer.swapChain->frameStarted);
+    EXPECT_TRUE(app.renderer.workers.empty());
+    EXPECT_EQ(vkGetFenceStatus(device.device, fence), VK_SUCCESS) << "Run returned with work still running";
+    vkWaitForFences(device.device, 1, &fence, VK_TRUE, UINT64_MAX);
+    vkDestroyFence(device.device, fence, nullptr);
+    vkFreeCommandBuffers(device.device, device.commandPool, 1, &commands);
 }
 
 TEST_F(Application, LookUpsOfNamesNotRegisteredFailWithTheirMessages)

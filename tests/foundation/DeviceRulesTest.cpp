@@ -179,15 +179,6 @@ TEST(LayoutTransitions, OnlyTheThreeUploadPairsAreSupported)
     EXPECT_FALSE(FindLayoutTransition(VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_GENERAL));
 }
 
-TEST(LayoutTransitions, OnlyThreeFormatsGetTheDepthAspect)
-{
-    EXPECT_EQ(TransitionAspect(VK_FORMAT_D16_UNORM), VK_IMAGE_ASPECT_DEPTH_BIT);
-    EXPECT_EQ(TransitionAspect(VK_FORMAT_D32_SFLOAT), VK_IMAGE_ASPECT_DEPTH_BIT);
-    EXPECT_EQ(TransitionAspect(VK_FORMAT_D24_UNORM_S8_UINT), VK_IMAGE_ASPECT_DEPTH_BIT);
-    EXPECT_EQ(TransitionAspect(VK_FORMAT_D32_SFLOAT_S8_UINT), VK_IMAGE_ASPECT_COLOR_BIT);
-    EXPECT_EQ(TransitionAspect(VK_FORMAT_R8G8B8A8_SRGB), VK_IMAGE_ASPECT_COLOR_BIT);
-}
-
 TEST(MipBlits, HalveEachSideDownToOne)
 {
     const std::vector<MipBlit> tall = PlanMipBlits(1, 8, 4);

@@ -274,13 +274,4 @@ TEST(PipelineExpansion, VertexInputKindsDescribeTheVertexAndParticleLayouts)
             EXPECT_EQ(config.attributeDescriptions[i].offset, c.attributes[i].offset);
         }
     }
-
-    // The pipeline's own entry points give kinds 0 and 3.
-    PipelineConfigInfo model{}, particle{};
-    ZePipeline::SetModelVertexInput(model);
-    ZePipeline::SetParticleVertexInput(particle);
-    EXPECT_EQ(model.attributeDescriptions.size(), 5u);
-    EXPECT_EQ(model.bindingDescriptions.at(0).stride, 72u);
-    EXPECT_EQ(particle.attributeDescriptions.size(), 3u);
-    EXPECT_EQ(particle.bindingDescriptions.at(0).stride, 48u);
 }

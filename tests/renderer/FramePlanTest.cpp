@@ -89,16 +89,13 @@ TEST(FramePlan, PassTableExtentsFramebufferOwnersAndClears)
         VkExtent2D extent;
         uint32_t colorClears;
         bool depthClear;
-        uint32_t queryStart;
     };
     const Row rows[] = {
-        {1, 1, {1920, 1080}, 2, true, 0},     {3, 3, {1600, 900}, 1, false, 6},
-        {4, 4, {4096, 4096}, 0, true, 4},     {5, 5, {960, 540}, 1, false, 8},
-        {6, 6, {480, 270}, 1, false, 10},     {7, 7, {240, 135}, 1, false, 12},
-        {8, 8, {120, 67}, 1, false, 14},      {9, 5, {960, 540}, 1, false, 16},
-        {10, 6, {480, 270}, 1, false, 18},    {11, 7, {240, 135}, 1, false, 20},
-        {12, 12, {1920, 1080}, 0, false, 22}, {14, 3, {1600, 900}, 0, false, 26},
-        {15, 15, {120, 67}, 1, false, 28},
+        {1, 1, {1920, 1080}, 2, true}, {3, 3, {1600, 900}, 1, false},    {4, 4, {4096, 4096}, 0, true},
+        {5, 5, {960, 540}, 1, false},  {6, 6, {480, 270}, 1, false},     {7, 7, {240, 135}, 1, false},
+        {8, 8, {120, 67}, 1, false},   {9, 5, {960, 540}, 1, false},     {10, 6, {480, 270}, 1, false},
+        {11, 7, {240, 135}, 1, false}, {12, 12, {1920, 1080}, 0, false}, {14, 3, {1600, 900}, 0, false},
+        {15, 15, {120, 67}, 1, false},
     };
     for (const Row& row : rows)
     {
@@ -111,14 +108,11 @@ TEST(FramePlan, PassTableExtentsFramebufferOwnersAndClears)
         EXPECT_EQ(extent.height, row.extent.height);
         EXPECT_EQ(draw.colorClears, row.colorClears);
         EXPECT_EQ(draw.depthClear, row.depthClear);
-        EXPECT_EQ(draw.queryStart, row.queryStart);
     }
-    // Passes without a render pass still own their query pairs (creation order 1, 2, 4, 3, …).
-    for (auto [pass, query] : {std::pair{2u, 2u}, {13u, 24u}, {16u, 30u}})
+    for (uint32_t pass : {2u, 13u, 16u})
     {
         const PassDraw draw = GetPassDraw(pass);
         EXPECT_FALSE(draw.hasRenderPass) << pass;
-        EXPECT_EQ(draw.queryStart, query) << pass;
         EXPECT_EQ(ResolvePassExtent(draw, render, swap, shadow).width, 0u);
     }
     EXPECT_FALSE(GetPassDraw(0).hasRenderPass);

@@ -7,7 +7,12 @@
 #include "AssetCatalogue.hpp"
 #include "FramePlan.hpp"
 #include "RenderTargetInfo.hpp"
+#include "SwapChainRules.hpp"
 #include "ZeBuffer.hpp"
+#include "ZeDescriptorPool.hpp"
+#include "ZeDescriptorSetLayout.hpp"
+#include "ZeDescriptorWriter.hpp"
+#include "ZeDevice.hpp"
 #include "ZeRenderer.hpp"
 #include "ZeSwapChain.hpp"
 #include "ZeTexture.hpp"
@@ -44,8 +49,10 @@ struct FrameRecorder
         RenderTargetInfo color{1920, 1080, 4, AssetCatalogue::mainTarget};
         color.mipLevels = kCopyMips;
         copyColor = CreateRenderTargetTexture(device, color);
-        copyDepth = CreateRenderTargetTexture(
-            device, RenderTargetInfo{1920, 1080, 1, AssetCatalogue::depthBufferTarget});
+        // Like the application's depth copy: the swap chain's depth format, whatever was chosen.
+        RenderTargetInfo depth{1920, 1080, 1, AssetCatalogue::depthBufferTarget};
+        depth.info.format = renderer.swapChain->depthFormat;
+        copyDepth = CreateRenderTargetTexture(device, depth);
     }
 
     void RecordPasses()
@@ -138,14 +145,17 @@ protected:
 TEST_F(RendererGpu, ConstructionMakesEveryPassesBuffersQueriesAndRenderPasses)
 {
     EXPECT_EQ(renderer->nextQuery, 32u);
+    // Query pairs follow the order in which the command buffers are made: 1, 2, 4, 3, 5 … 16.
+    const uint32_t queryStart[LastPassId + 1] = {0,  0,  2,  6,  4,  8,  10, 12, 14,
+                                                 16, 18, 20, 22, 24, 26, 28, 30};
     for (uint32_t pass = FirstPassId; pass <= LastPassId; ++pass)
     {
         SCOPED_TRACE(pass);
         EXPECT_NE(renderer->commandBuffers[pass][0], VK_NULL_HANDLE);
         EXPECT_NE(renderer->commandBuffers[pass][1], VK_NULL_HANDLE);
         ASSERT_TRUE(renderer->queries.count(pass));
-        EXPECT_EQ(renderer->queries.at(pass)->start, GetPassDraw(pass).queryStart);
-        EXPECT_EQ(renderer->queries.at(pass)->end, GetPassDraw(pass).queryStart + 1);
+        EXPECT_EQ(renderer->queries.at(pass)->start, queryStart[pass]);
+        EXPECT_EQ(renderer->queries.at(pass)->end, queryStart[pass] + 1);
         EXPECT_EQ(renderer->renderPasses.count(pass), GetPassDraw(pass).hasRenderPass ? 1u : 0u);
     }
     EXPECT_EQ(renderer->renderPasses.size(), 13u);
@@ -477,6 +487,101 @@ TEST_F(RendererGpu, AttachmentBindingsHaveOneDynamicDescriptorPerCopy)
         EXPECT_EQ(binding->infos[copy].image.imageLayout, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
     }
     EXPECT_NE(binding->infos[0].image.imageView, binding->infos[1].image.imageView);
+}
+
+// Whichever depth format the swap chain's choice returns, the depth targets are made, moved
+// between layouts, cleared, copied and bound for sampling with the aspects that format has. The
+// choice is forced through the device's candidate list; every format lavapipe offers is run.
+TEST_F(RendererGpu, EveryDepthFormatTheChoiceCanReturnRendersAFrameCleanly)
+{
+    ZetorvinTest::TakeNewValidationMessages(); // the fixture's own renderer is checked elsewhere
+    for (VkFormat format : DepthFormatCandidates)
+    {
+        SCOPED_TRACE(testing::Message() << "depth format " << format);
+        VkFormatProperties properties{};
+        vkGetPhysicalDeviceFormatProperties(Device().physicalDevice, format, &properties);
+        if (!(properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT))
+            continue; // the device would never choose it
+        renderer.reset();
+        Device().depthFormatCandidates = {format};
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), VkExtent2D{1024, 1024});
+        ASSERT_EQ(renderer->swapChain->depthFormat, format);
+
+        {
+            FrameRecorder recorder(Device(), *renderer);
+            int recorded = 0;
+            for (int i = 0; i < 8 && recorded < 3; ++i)
+                recorded += recorder.Frame();
+            EXPECT_EQ(recorded, 3);
+            vkDeviceWaitIdle(Device().device);
+
+            // The main depth target and the depth copy, each bound as a sampled image.
+            const VkDescriptorSetLayoutBinding sampled{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1,
+                                                       VK_SHADER_STAGE_FRAGMENT_BIT, nullptr};
+            ZeDescriptorSetLayout layout(Device(), {{0, sampled}});
+            ZeDescriptorPool pool(Device(), {{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 2}}, 2, 0);
+            const VkDescriptorImageInfo mainDepth =
+                renderer->swapChain->GetAttachmentImageInfo(DepthAttachment, 0);
+            const VkDescriptorImageInfo copiedDepth{recorder.copyDepth->handles.sampler,
+                                                    recorder.copyDepth->handles.view,
+                                                    VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+            for (const VkDescriptorImageInfo* info : {&mainDepth, &copiedDepth})
+            {
+                VkDescriptorSet set = VK_NULL_HANDLE;
+                EXPECT_TRUE(ZeDescriptorWriter(layout, pool).WriteImage(0, info).Build(set));
+            }
+        }
+        EXPECT_EQ(ZetorvinTest::TakeNewValidationMessages(), "");
+    }
+    Device().depthFormatCandidates.assign(std::begin(DepthFormatCandidates), std::end(DepthFormatCandidates));
+}
+
+// A re-creation whose new swap chain cannot be made (here the device is left no depth format to
+// choose, or a different one from the render passes') fails with its message; the renderer then
+// holds no swap chain, every later use is refused with a message instead of touching it, and
+// the renderer is still destroyed cleanly.
+TEST_F(RendererGpu, FailedRecreationLeavesNoSwapChainAndRefusesEveryLaterUse)
+{
+    const VkFormat chosen = renderer->swapChain->depthFormat;
+    const VkFormat other =
+        chosen == VK_FORMAT_D32_SFLOAT ? VK_FORMAT_D32_SFLOAT_S8_UINT : VK_FORMAT_D32_SFLOAT;
+    const std::pair<std::vector<VkFormat>, std::string> cases[] = {
+        {{}, "ZETORVIN ERROR::Failed to find supported format!"},
+        {{other}, "ZETORIVN ERROR::SwapChain Color (or Depth) Format has Changed!"},
+    };
+    const std::string refused = "ZETORVIN ERROR::No Swap Chain: its re-creation failed!";
+    for (const auto& [candidates, failure] : cases)
+    {
+        SCOPED_TRACE(failure);
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), VkExtent2D{1024, 1024});
+        FrameRecorder recorder(Device(), *renderer);
+        ASSERT_TRUE(recorder.Frame());
+
+        // The window reports a resize, so the end of the next frame re-creates the swap chain.
+        Device().depthFormatCandidates = candidates;
+        Settings().framebufferResized = true;
+        ASSERT_TRUE(renderer->BeginFrame());
+        recorder.RecordPasses();
+        EXPECT_EQ(Message([&] { renderer->EndFrame(); }), failure);
+        EXPECT_EQ(renderer->swapChain, nullptr);
+
+        EXPECT_EQ(Message([&] { renderer->BeginFrame(); }), refused);
+        EXPECT_EQ(Message([&] { renderer->BeginRenderPass(MainPass); }), refused);
+        EXPECT_EQ(Message([&] { renderer->WriteTimestamp(ComputePass, false); }), refused);
+        EXPECT_EQ(Message([&] { renderer->GetQueryTimeMs(0, 1); }), refused);
+        EXPECT_EQ(Message([&] { renderer->CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1); }),
+                  refused);
+        EXPECT_EQ(Message([&] { renderer->MakeAttachmentBindingInfo(MainColorAttachment, 16); }), refused);
+        EXPECT_EQ(Message([&] { renderer->CreateFramebuffers(); }), refused);
+        EXPECT_EQ(Message([&] { renderer->CreateSyncObjects(); }), refused);
+        EXPECT_EQ(Message([&] { renderer->EndFrame(); }), refused);
+
+        Device().depthFormatCandidates.assign(std::begin(DepthFormatCandidates),
+                                              std::end(DepthFormatCandidates));
+        recorder.copyColor.reset();
+        recorder.copyDepth.reset();
+        renderer.reset(); // destruction after the failure is safe
+    }
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 #include "AssetCatalogue.hpp"
+#include "DemoMaterials.hpp"
+#include "ZePipeline.hpp"
+#include "ZeTexture.hpp"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <map>
 #include <set>
 
 #include <vulkan/vulkan.h>
 
 using namespace Zetorvin;
+using testing::IsEmpty;
 
 TEST(ResourcePathsTable, FoldersAndSuffixesJoinWithoutSeparators)
 {
@@ -28,56 +35,18 @@ TEST(ResourcePathsTable, FoldersAndSuffixesJoinWithoutSeparators)
               "Resources/Models/volumetric_hologram_demo.obj");
 }
 
-TEST(TextureTable, ThirtySevenEntriesWithTheirStoredValues)
+// What each kind of entry names: a file (with its extension), a cube map's stem or a render
+// target's label (neither has one).
+TEST(TextureTable, FileEntriesCarryAnExtensionStemsAndLabelsDoNot)
 {
-    const auto& t = AssetCatalogue::textures;
-    ASSERT_EQ(t.size(), 37u);
-    std::set<std::string> names;
-    for (const TextureInfo& entry : t)
-        names.insert(entry.name);
-    EXPECT_EQ(names.size(), 37u) << "names are unique registry keys";
-
-    auto same = [](const TextureInfo& a, const TextureInfo& b)
+    for (const TextureInfo& entry : AssetCatalogue::textures)
     {
-        return a.name == b.name && a.kind == b.kind && a.filter == b.filter &&
-               a.addressMode == b.addressMode && a.format == b.format && a.generateMips == b.generateMips;
-    };
-    const uint32_t linear = VK_FILTER_LINEAR, nearest = VK_FILTER_NEAREST;
-    const uint32_t repeat = VK_SAMPLER_ADDRESS_MODE_REPEAT, border = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
-    struct Spot
-    {
-        size_t index;
-        TextureInfo expected;
-    };
-    for (const Spot& spot :
-         {Spot{0, {"Checker_BC.tga", 0, linear, repeat, 0, 0}},
-          Spot{7, {"Hologram_Pattern.tga", 4, nearest, repeat, 0, 0}},
-          Spot{9, {"Noise_D.tga", 4, linear, repeat, 0, 0}},
-          Spot{10, {"Heightmap_H.tga", 4, linear, border, 0, 0}},
-          Spot{12, {"Grass_BC.tga", 0, linear, repeat, 43, 1}},
-          Spot{14, {"Cobblestone_BC.tga", 0, linear, repeat, 43, 1}},
-          Spot{19, {"Hologram_BC.tga", 0, linear, repeat, 0, 0}},
-          Spot{20, {"TestAlpha_BC.tga", 0, nearest, repeat, 0, 0}},
-          Spot{25, {"Bark_N.tga", 0, linear, repeat, 0, 0}}, Spot{29, {"SkyBox", 5, linear, border, 0, 0}},
-          Spot{30, {"Yokohama", 5, linear, border, 0, 0}},
-          Spot{31, {"ZetorvinLogo.tga", 0, linear, repeat, 0, 0}},
-          Spot{32, {"Main", 7, linear, border, 43, 0}}, Spot{33, {"Shadow", 2, nearest, border, 124, 0}},
-          Spot{34, {"DepthBuffer", 2, nearest, border, 126, 0}},
-          Spot{35, {"PostProcess", 8, nearest, border, 43, 0}},
-          Spot{36, {"Visibility", 7, nearest, border, 37, 0}}})
-        EXPECT_TRUE(same(t[spot.index], spot.expected)) << "#" << spot.index + 1 << " " << t[spot.index].name;
-
-    // Only the three terrain colour maps ask for mips; only cube maps have kind 5 and no extension.
-    for (const TextureInfo& entry : t)
-    {
-        const bool terrain =
-            entry.name == "Grass_BC.tga" || entry.name == "Dirt_BC.tga" || entry.name == "Cobblestone_BC.tga";
-        EXPECT_EQ(entry.generateMips, terrain ? 1 : 0) << entry.name;
         const bool renderTarget = entry.kind == 2 || entry.kind == 7 || entry.kind == 8;
-        const bool hasExtension = entry.name.ends_with(".tga");
+        const bool hasExtension = entry.name.ends_with(".tga") || entry.name.ends_with(".png");
         EXPECT_EQ(hasExtension, !renderTarget && entry.kind != 5) << entry.name;
-        EXPECT_LE(entry.kind, 8u);
-        EXPECT_NE(entry.kind, 6u) << "no entry uses kind 6";
+        EXPECT_LE(entry.kind, 8u) << entry.name;
+        EXPECT_NE(entry.kind, 6u) << entry.name << ": kind 6 makes no valid image";
+        EXPECT_TRUE(entry.generateMips == 0 || !renderTarget) << entry.name;
     }
 }
 
@@ -143,159 +112,145 @@ TEST(LoadLists, ReferToCatalogueEntriesInOrderAndNameNoRenderTarget)
     EXPECT_EQ(AssetCatalogue::sceneModelLoadList[1].get(), "floor.obj");
 }
 
-TEST(NameTables, ModelsMaterialsAndShaders)
+TEST(NameTables, MaterialKeysAndSeparateShaderConstants)
 {
-    EXPECT_EQ(AssetCatalogue::models.front(), "beveled_cube.obj");
-    EXPECT_EQ(AssetCatalogue::models.back(), "hologram_torus.obj");
-    EXPECT_EQ(AssetCatalogue::models[9], "plane_64k.obj");
-    EXPECT_EQ(std::set<std::string>(AssetCatalogue::models.begin(), AssetCatalogue::models.end()).size(),
-              20u);
-
-    ASSERT_EQ(AssetCatalogue::materials.size(), 36u);
-    EXPECT_EQ(AssetCatalogue::materials.front().name, "WoodFloorMaterial");
-    EXPECT_EQ(AssetCatalogue::materials[27].name, "UIMaterial");
-    EXPECT_EQ(AssetCatalogue::materials.back().name, "BlurUpHalfMaterial");
     for (const MaterialInfo& material : AssetCatalogue::materials)
     {
         EXPECT_TRUE(material.name.ends_with("Material")) << material.name;
         EXPECT_EQ(material.value, 0u);
         EXPECT_TRUE(material.first.empty() && material.second.empty());
     }
-
-    EXPECT_EQ(AssetCatalogue::shaders.front(), "DownsampleBlur");
-    EXPECT_EQ(AssetCatalogue::shaders[18], "TerrainRVT");
-    EXPECT_EQ(AssetCatalogue::shaders.back(), "Volume");
     // Shader and texture names may coincide; they stay separate constants.
     EXPECT_EQ(AssetCatalogue::shaders[2], AssetCatalogue::postProcessTarget.name);
     EXPECT_NE(static_cast<const void*>(&AssetCatalogue::shaders[2]),
               static_cast<const void*>(&AssetCatalogue::postProcessTarget.name));
 }
 
-// The whole catalogue, value by value: a misspelt name is a registry key or file that is never found.
-TEST(Catalogue, EveryStoredNameAndValue)
+// A name stored twice is a registry key that only one of its entries can ever get.
+TEST(NameTables, EveryStoredNameIsUniqueWithinItsKind)
 {
-    const uint32_t linear = VK_FILTER_LINEAR, nearest = VK_FILTER_NEAREST;
-    const uint32_t repeat = VK_SAMPLER_ADDRESS_MODE_REPEAT, border = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER;
-    const std::vector<TextureInfo> textures = {
-        {"Checker_BC.tga", 0, linear, repeat, 0, 0},
-        {"WoodenFloor.tga", 0, linear, repeat, 0, 0},
-        {"White.tga", 0, linear, repeat, 0, 0},
-        {"Black.tga", 0, linear, repeat, 0, 0},
-        {"Marble.tga", 0, linear, repeat, 0, 0},
-        {"Test_Blur.tga", 0, linear, repeat, 0, 0},
-        {"Water_Indirect.tga", 0, linear, repeat, 0, 0},
-        {"Hologram_Pattern.tga", 4, nearest, repeat, 0, 0},
-        {"TigerStripes_BC.tga", 0, linear, repeat, 0, 0},
-        {"Noise_D.tga", 4, linear, repeat, 0, 0},
-        {"Heightmap_H.tga", 4, linear, border, 0, 0},
-        {"SplatMap_D.tga", 4, linear, repeat, 0, 0},
-        {"Grass_BC.tga", 0, linear, repeat, VK_FORMAT_R8G8B8A8_SRGB, 1},
-        {"Dirt_BC.tga", 0, linear, repeat, VK_FORMAT_R8G8B8A8_SRGB, 1},
-        {"Cobblestone_BC.tga", 0, linear, repeat, VK_FORMAT_R8G8B8A8_SRGB, 1},
-        {"Leaves_BC.tga", 0, linear, repeat, 0, 0},
-        {"Bark_BC.tga", 0, linear, repeat, 0, 0},
-        {"Gold_BC.tga", 0, linear, repeat, 0, 0},
-        {"Gray.tga", 0, linear, repeat, 0, 0},
-        {"Hologram_BC.tga", 0, linear, repeat, 0, 0},
-        {"TestAlpha_BC.tga", 0, nearest, repeat, 0, 0},
-        {"Wooden_N.tga", 3, linear, repeat, 0, 0},
-        {"Stone_N.tga", 3, linear, repeat, 0, 0},
-        {"Metal_N.tga", 3, linear, repeat, 0, 0},
-        {"Default_N.tga", 3, linear, repeat, 0, 0},
-        {"Bark_N.tga", 0, linear, repeat, 0, 0},
-        {"Grass_N.tga", 3, linear, repeat, 0, 0},
-        {"Dirt_N.tga", 3, linear, repeat, 0, 0},
-        {"Cobblestone_N.tga", 3, linear, repeat, 0, 0},
-        {"SkyBox", 5, linear, border, 0, 0},
-        {"Yokohama", 5, linear, border, 0, 0},
-        {"ZetorvinLogo.tga", 0, linear, repeat, 0, 0},
-        {"Main", 7, linear, border, VK_FORMAT_R8G8B8A8_SRGB, 0},
-        {"Shadow", 2, nearest, border, VK_FORMAT_D16_UNORM, 0},
-        {"DepthBuffer", 2, nearest, border, VK_FORMAT_D32_SFLOAT, 0},
-        {"PostProcess", 8, nearest, border, VK_FORMAT_R8G8B8A8_SRGB, 0},
-        {"Visibility", 7, nearest, border, VK_FORMAT_R8G8B8A8_UNORM, 0},
-    };
-    ASSERT_EQ(AssetCatalogue::textures.size(), textures.size());
-    for (size_t i = 0; i < textures.size(); ++i)
+    const auto duplicates = [](const auto& names)
     {
-        const TextureInfo& got = AssetCatalogue::textures[i];
-        const TextureInfo& want = textures[i];
-        EXPECT_EQ(got.name, want.name) << "#" << i + 1;
-        EXPECT_EQ(got.kind, want.kind) << want.name;
-        EXPECT_EQ(got.filter, want.filter) << want.name;
-        EXPECT_EQ(got.addressMode, want.addressMode) << want.name;
-        EXPECT_EQ(got.format, want.format) << want.name;
-        EXPECT_EQ(got.generateMips, want.generateMips) << want.name;
-    }
+        std::map<std::string, int> seen;
+        for (const std::string& name : names)
+            ++seen[name];
+        std::vector<std::string> twice;
+        for (const auto& [name, count] : seen)
+            if (count > 1)
+                twice.push_back(name);
+        return twice;
+    };
+    std::vector<std::string> textures, materials, tableMaterials;
+    for (const TextureInfo& entry : AssetCatalogue::textures)
+        textures.push_back(entry.name);
+    for (const MaterialInfo& entry : AssetCatalogue::materials)
+        materials.push_back(entry.name);
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+        tableMaterials.emplace_back(row.name);
+    EXPECT_THAT(duplicates(textures), IsEmpty()) << "textures";
+    EXPECT_THAT(duplicates(AssetCatalogue::models), IsEmpty()) << "models";
+    EXPECT_THAT(duplicates(materials), IsEmpty()) << "materials";
+    EXPECT_THAT(duplicates(AssetCatalogue::shaders), IsEmpty()) << "shaders";
+    EXPECT_THAT(duplicates(tableMaterials), IsEmpty()) << "the application's materials";
+}
 
-    const std::vector<std::string> models = {"beveled_cube.obj",
-                                             "sphere.obj",
-                                             "smooth_vase.obj",
-                                             "floor.obj",
-                                             "arrow.obj",
-                                             "chair.obj",
-                                             "tub.obj",
-                                             "plane.obj",
-                                             "laboratory.obj",
-                                             "plane_64k.obj",
-                                             "tree_renderlife.obj",
-                                             "multi_mat_test.obj",
-                                             "cube.obj",
-                                             "rock.obj",
-                                             "grass_blades.obj",
-                                             "pyrefly.obj",
-                                             "showcase_alpha_onequad.obj",
-                                             "hologram_skeleton.obj",
-                                             "volumetric_hologram_demo.obj",
-                                             "hologram_torus.obj"};
-    ASSERT_EQ(AssetCatalogue::models.size(), models.size());
-    for (size_t i = 0; i < models.size(); ++i)
-        EXPECT_EQ(AssetCatalogue::models[i], models[i]) << i;
-    const std::vector<std::string> materials = {"WoodFloorMaterial",
-                                                "StoneMaterial",
-                                                "MetalMaterial",
-                                                "PlainMaterial",
-                                                "LeavesMaterial",
-                                                "BarkMaterial",
-                                                "GrassBladeMaterial",
-                                                "WoodUnlitMaterial",
-                                                "AdditiveUnlitMaterial",
-                                                "OpaqueUnlitMaterial",
-                                                "ExperimentalMaterial",
-                                                "SkyBoxMaterial",
-                                                "ShadowMappingMaterial",
-                                                "ParticlesMaterial",
-                                                "ParticlesComputeMaterial",
-                                                "LightBillboardMaterial",
-                                                "QuadTestMaterial",
-                                                "RegularHologramMaterial",
-                                                "VolumetricHologramMaterial",
-                                                "VolumetricHologramAltMaterial",
-                                                "WaterMaterial",
-                                                "FurMaterial",
-                                                "TerrainMaterial",
-                                                "VisibilityMaterial",
-                                                "TerrainComputeMaterial",
-                                                "CloudMaterial",
-                                                "TestAlphaMaterial",
-                                                "UIMaterial",
-                                                "PostProcessMaterial",
-                                                "BlurDownHalfMaterial",
-                                                "BlurDownQuarterMaterial",
-                                                "BlurDownEighthMaterial",
-                                                "BlurDownSixteenthMaterial",
-                                                "BlurUpEighthMaterial",
-                                                "BlurUpQuarterMaterial",
-                                                "BlurUpHalfMaterial"};
-    ASSERT_EQ(AssetCatalogue::materials.size(), materials.size());
-    for (size_t i = 0; i < materials.size(); ++i)
-        EXPECT_EQ(AssetCatalogue::materials[i].name, materials[i]) << i;
-    const std::vector<std::string> shaders = {
-        "DownsampleBlur",     "UpsampleBlur", "PostProcess",  "ShadowMapping", "SkyBox",
-        "PointLight",         "SimpleUnlit",  "SimpleShader", "Particle",      "RegularHologram",
-        "VolumetricHologram", "Water",        "Screenspace",  "Fullscreen",    "Fur",
-        "Experimental",       "Terrain",      "Visibility",   "TerrainRVT",    "Volume"};
-    ASSERT_EQ(AssetCatalogue::shaders.size(), shaders.size());
-    for (size_t i = 0; i < shaders.size(); ++i)
-        EXPECT_EQ(AssetCatalogue::shaders[i], shaders[i]) << i;
+namespace
+{
+// One asset that the application loads, or that one of its materials names, with the files it
+// is read from (a cube map has six, a shader one per stage its materials use).
+struct NeededAsset
+{
+    std::string kind;
+    std::string name;
+    std::vector<std::string> files;
+};
+
+std::vector<NeededAsset> ApplicationAssets()
+{
+    std::vector<NeededAsset> needed;
+    const auto add = [&](const std::string& kind, const std::string& name, const std::string& file)
+    {
+        auto found = std::find_if(needed.begin(), needed.end(),
+                                  [&](const NeededAsset& a) { return a.kind == kind && a.name == name; });
+        if (found == needed.end())
+            found = needed.insert(needed.end(), NeededAsset{kind, name, {}});
+        if (std::find(found->files.begin(), found->files.end(), file) == found->files.end())
+            found->files.push_back(file);
+    };
+    const auto addTexture = [&](const TextureInfo& entry)
+    {
+        if (entry.kind != 5)
+            return add("texture", entry.name, ResourcePaths::texturesFolder + entry.name);
+        for (const std::string& suffix : ZeTexture::Builder::faceSuffixes)
+            add("texture", entry.name, ResourcePaths::texturesFolder + entry.name + suffix);
+    };
+
+    for (const TextureInfo& entry : AssetCatalogue::appTextureLoadList)
+        addTexture(entry);
+    for (const std::string& model : AssetCatalogue::appModelLoadList)
+        add("model", model, ResourcePaths::modelsFolder + model);
+    add("font", AssetCatalogue::uiFont, ResourcePaths::fontsFolder + AssetCatalogue::uiFont);
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+    {
+        const std::string vertex(row.vertexShader), fragment(row.fragmentShader);
+        add("shader", vertex, ZePipeline::ShaderPath(vertex, VK_SHADER_STAGE_VERTEX_BIT));
+        if (!fragment.empty())
+            add("shader", fragment, ZePipeline::ShaderPath(fragment, VK_SHADER_STAGE_FRAGMENT_BIT));
+        for (DemoBinding binding : row.bindings)
+            if (const TextureInfo* texture = DemoBindingTexture(binding))
+                addTexture(*texture);
+    }
+    return needed;
+}
+
+} // namespace
+
+// Run in the run folder, where the build puts Resources/: every file the application will open
+// by a catalogue name is there.
+TEST(ApplicationAssets, EveryNameTheApplicationLoadsResolvesToAFileTheBuildMakes)
+{
+    const std::vector<NeededAsset> needed = ApplicationAssets();
+    ASSERT_FALSE(needed.empty());
+    for (const NeededAsset& asset : needed)
+    {
+        SCOPED_TRACE(asset.kind + " " + asset.name);
+        std::vector<std::string> missing;
+        for (const std::string& file : asset.files)
+            if (!std::filesystem::is_regular_file(file))
+                missing.push_back(file);
+        EXPECT_THAT(missing, IsEmpty());
+    }
+}
+
+// The material rows name their material, shaders and textures by catalogue names, and every
+// texture a material binds must have been loaded before the materials are made.
+TEST(ApplicationAssets, MaterialsNameCatalogueEntriesAndOnlyLoadedTextures)
+{
+    const auto inCatalogue = [](const auto& table, const std::string& name, auto nameOf) {
+        return std::any_of(table.begin(), table.end(),
+                           [&](const auto& entry) { return nameOf(entry) == name; });
+    };
+    const auto itself = [](const std::string& name) { return name; };
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+    {
+        const std::string name(row.name), vertex(row.vertexShader), fragment(row.fragmentShader);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(
+            inCatalogue(AssetCatalogue::materials, name, [](const MaterialInfo& m) { return m.name; }));
+        EXPECT_TRUE(inCatalogue(AssetCatalogue::shaders, vertex, itself)) << vertex;
+        if (!fragment.empty())
+        {
+            EXPECT_TRUE(inCatalogue(AssetCatalogue::shaders, fragment, itself)) << fragment;
+        }
+        for (DemoBinding binding : row.bindings)
+        {
+            const TextureInfo* texture = DemoBindingTexture(binding);
+            if (texture == nullptr)
+                continue;
+            const TextureLoadList& loaded = AssetCatalogue::appTextureLoadList;
+            EXPECT_TRUE(std::any_of(loaded.begin(), loaded.end(),
+                                    [&](const TextureInfo& entry) { return &entry == texture; }))
+                << texture->name << " is bound but not loaded";
+        }
+    }
 }

@@ -77,21 +77,47 @@ TEST_F(RenderTargets, GivenMipCountGetsItsChainGeneratedDownToOneTexel)
             << "level " << level;
 }
 
+// Every depth format a target may be made in (the shadow map's, and each the swap chain's depth
+// choice can return) starts at the far plane, 1.0: never a NaN, never a raw bit pattern.
 TEST_F(RenderTargets, DepthTargetsUseTheDepthAspectAndStartAtTheFarPlane)
 {
-    auto depth32 =
-        CreateRenderTargetTexture(Device(), Description("DepthBuffer", 2, VK_FORMAT_D32_SFLOAT, 64, 32, 1));
-    const std::vector<uint8_t> bytes32 = ReadBack(Device(), *depth32, 0, 0, VK_IMAGE_ASPECT_DEPTH_BIT, 4);
-    for (size_t i = 0; i < bytes32.size(); i += 4)
+    struct Case
     {
-        float value;
-        std::memcpy(&value, &bytes32[i], 4);
-        ASSERT_EQ(value, 1.0f) << "texel " << i / 4;
+        VkFormat format;
+        uint32_t bytesPerTexel; // of the depth aspect as a copy lays it out
+    };
+    for (const Case& c : {Case{VK_FORMAT_D16_UNORM, 2}, Case{VK_FORMAT_D32_SFLOAT, 4},
+                          Case{VK_FORMAT_D32_SFLOAT_S8_UINT, 4}, Case{VK_FORMAT_D24_UNORM_S8_UINT, 4}})
+    {
+        SCOPED_TRACE(testing::Message() << "format " << c.format);
+        VkFormatProperties properties{};
+        vkGetPhysicalDeviceFormatProperties(Device().physicalDevice, c.format, &properties);
+        if (!(properties.optimalTilingFeatures & VK_FORMAT_FEATURE_DEPTH_STENCIL_ATTACHMENT_BIT))
+            continue;
+        auto depth = CreateRenderTargetTexture(Device(), Description("DepthBuffer", 2, c.format, 64, 32, 1));
+        const bool combined =
+            c.format == VK_FORMAT_D32_SFLOAT_S8_UINT || c.format == VK_FORMAT_D24_UNORM_S8_UINT;
+        EXPECT_EQ(depth->handles.attachmentView != VK_NULL_HANDLE, combined)
+            << "a combined format's framebuffers bind both aspects, its samplers depth alone";
+        const std::vector<uint8_t> bytes =
+            ReadBack(Device(), *depth, 0, 0, VK_IMAGE_ASPECT_DEPTH_BIT, c.bytesPerTexel);
+        for (size_t i = 0; i < bytes.size(); i += c.bytesPerTexel)
+        {
+            uint32_t raw = 0;
+            std::memcpy(&raw, &bytes[i], c.bytesPerTexel);
+            switch (c.format)
+            {
+            case VK_FORMAT_D16_UNORM:
+                ASSERT_EQ(raw, 0xFFFFu) << "texel " << i / c.bytesPerTexel;
+                break;
+            case VK_FORMAT_D24_UNORM_S8_UINT: // 24 bits of depth, the top byte undefined
+                ASSERT_EQ(raw & 0xFFFFFFu, 0xFFFFFFu) << "texel " << i / c.bytesPerTexel;
+                break;
+            default:
+                ASSERT_EQ(std::bit_cast<float>(raw), 1.0f) << "texel " << i / c.bytesPerTexel;
+            }
+        }
     }
-
-    auto depth16 =
-        CreateRenderTargetTexture(Device(), Description("Shadow", 2, VK_FORMAT_D16_UNORM, 64, 64, 1));
-    EXPECT_TRUE(AllBytes(ReadBack(Device(), *depth16, 0, 0, VK_IMAGE_ASPECT_DEPTH_BIT, 2), 0xFF));
 }
 
 TEST_F(RenderTargets, TwoFromOneDescriptionAreIndependent)

@@ -183,12 +183,51 @@ TEST(ZeWorker, SetIdleOnlyLeavesTheDoneState)
     }
 }
 
+// Lives on the worker's own thread; its destructor runs as that thread ends, while the worker
+// object (blocked in its join) still exists, and reports the state the thread left in.
+struct ThreadExitProbe
+{
+    const ZeWorker* worker = nullptr;
+    std::promise<int32_t>* exited = nullptr;
+    ThreadExitProbe() = default;
+    ThreadExitProbe(const ThreadExitProbe&) = delete;
+    ThreadExitProbe& operator=(const ThreadExitProbe&) = delete;
+    ~ThreadExitProbe()
+    {
+        if (exited)
+            exited->set_value(worker->GetState());
+    }
+};
+thread_local ThreadExitProbe threadExitProbe;
+
 TEST(ZeWorker, StoppingAnIdleWorkerWakesAndJoinsIt)
 {
+    std::promise<int32_t> exited;
+    std::future<int32_t> exitState = exited.get_future();
     auto worker = std::make_unique<ZeWorker>();
+    const ZeWorker* raw = worker.get();
+    std::thread::id workerThread;
+    // One job plants the probe on the worker's thread; the worker then goes back to idle.
+    worker->AssignJob(
+        [&]
+        {
+            workerThread = std::this_thread::get_id();
+            threadExitProbe.worker = raw;
+            threadExitProbe.exited = &exited;
+        });
+    worker->Start();
+    AwaitState(*worker, WorkerDone);
+    worker->SetIdle();
+    ASSERT_EQ(worker->GetState(), WorkerIdle);
+    ASSERT_TRUE(worker->thread.joinable());
+    EXPECT_NE(workerThread, std::this_thread::get_id());
     std::this_thread::sleep_for(2ms); // let it fall asleep on the condition
-    worker.reset();                   // a hang here is the failure
-    SUCCEED();
+
+    worker.reset(); // a hang here is the failure
+    // The thread has ended (its thread-local objects are gone) before destruction returned, and
+    // it ended in the stop state, not in any other.
+    ASSERT_EQ(exitState.wait_for(0s), std::future_status::ready) << "destruction returned before the join";
+    EXPECT_EQ(exitState.get(), WorkerStop);
 }
 
 TEST(ZeWorker, StoppingWhilePostedDestroysTheJobWithoutRunningIt)
