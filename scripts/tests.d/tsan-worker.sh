@@ -31,7 +31,8 @@ cmake -S . -B "$demo_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETORVI
 cmake --build "$demo_build" --target zetorvin -j8
 run_out=$(mktemp -d)
 trap 'rm -f "$log"; rm -rf "$run_out"' EXIT
-TSAN_OPTIONS="second_deadlock_stack=1" tests/run-with-xvfb.sh scripts/drive-demo.sh "$demo_build" "$run_out" 15
+# The reports are judged below, not by the exit status.
+TSAN_OPTIONS="second_deadlock_stack=1 exitcode=0" tests/run-with-xvfb.sh scripts/drive-demo.sh "$demo_build" "$run_out" 15
 awk -f scripts/tests.d/tsan-findings.awk "$run_out/stderr" || { echo "tsan-demo: failed" >&2; exit 1; }
 # Whatever the demo wrote besides the reports is a failure too, as is any status but 0.
 if [ "$(cat "$run_out/status")" != 0 ] || grep -v -e '^$' -e ThreadSanitizer -e '^ ' -e '^==' "$run_out/stderr" | grep -q .; then
