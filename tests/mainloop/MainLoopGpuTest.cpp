@@ -1,6 +1,8 @@
 // The demo's main loop on the device, driven through its hooks: the virtual texture's round trip
 // from feedback to rendered, valid pages; quitting while a feedback job runs; a resize that
 // rebuilds the pass resources while the camera, input and virtual texture live on.
+#include "DemoDriver.hpp"
+#include "ExpectThrowMessage.hpp"
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <thread>
 
 namespace
@@ -213,4 +216,26 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     EXPECT_GT(after.hologramId, before.hologramId);
     // The rebuilt hologram holds the rebuilt material.
     EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
+}
+
+// A failure in Run's set-up (the window icon's file broken after the textures were loaded) leaves
+// Run with its message after the worker that set-up started is stopped and joined; the
+// application is then released cleanly.
+TEST_F(MainLoop, AFailureInRunsSetUpStopsTheWorkerBeforeItLeaves)
+{
+    namespace fs = std::filesystem;
+    const fs::path runFolder = fs::current_path();
+    const ZetorvinTest::RunFolderCopy copy("runfail", {{"ZetorvinLogo.tga", "not an image"}});
+    {
+        ZetorvinApp app;
+        // The logo has been loaded as a texture; the icon reads the file again in Run.
+        fs::current_path(copy.Path());
+        bool frame = false;
+        app.runHooks.afterFrame = [&](const RunFrameReport&) { frame = true; };
+        ZetorvinTest::ExpectThrowMessage([&] { app.Run(); }, "ZETORVIN ERROR::Could not Load Icon Image!");
+        fs::current_path(runFolder);
+        EXPECT_FALSE(frame);
+        EXPECT_TRUE(app.renderer.workers.empty());
+        EXPECT_TRUE(app.uiList.empty());
+    }
 }
