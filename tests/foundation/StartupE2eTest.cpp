@@ -1,22 +1,34 @@
 // Runs the built demo in its run folder as a user would and checks what it prints and returns.
-#include "DemoDrive.hpp"
+#include "DemoDriver.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
 namespace
 {
-namespace fs = std::filesystem;
-using ZetorvinTest::DemoRun;
-using ZetorvinTest::Drive;
-using ZetorvinTest::PngSize;
-using ZetorvinTest::ReadWholeFile;
+using namespace ZetorvinTest;
+
+// Width and height from a PNG's header (0, 0 when the file is no PNG).
+std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
+{
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0)
+        return {0, 0};
+    auto big = [&](size_t at)
+    {
+        return (uint32_t(uint8_t(bytes[at])) << 24) | (uint32_t(uint8_t(bytes[at + 1])) << 16) |
+               (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
+    };
+    return {big(16), big(20)};
+}
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0)
 {
@@ -73,7 +85,7 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 
     // The demo presented frames into its window: the window's image has the swap chain's size
     // (the 1600 × 900 window at the display's content scale of 1).
-    const std::pair<uint32_t, uint32_t> size = PngSize(ReadWholeFile(screenshot));
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(screenshot));
     EXPECT_EQ(size.first, 1600u);
     EXPECT_EQ(size.second, 900u);
     fs::remove(screenshot);
@@ -101,11 +113,8 @@ TEST_F(StartupE2e, NoDisplayFailsNamingTheWindowingLibrary)
 // A run folder whose textures folder lacks one of the application's textures.
 TEST_F(StartupE2e, MissingTextureEndsConstructionWithTheLoadersMessage)
 {
-    const fs::path run = ZetorvinTest::ProcessTempPath("runfolder");
-    ZetorvinTest::MirrorRunFolder(run, {"Resources/Textures/Hologram_BC.tga"});
-
-    const DemoRun result = Drive("", "missing", "", run.string());
-    fs::remove_all(run);
+    const RunFolderCopy run("missing", {{"Hologram_BC.tga", ""}});
+    const DemoRun result = Drive("", "missing", "", run.Path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "ZETORVIN ERROR::Failed to load Texture File!\n");
 }

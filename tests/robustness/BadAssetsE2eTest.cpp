@@ -2,7 +2,7 @@
 // with one message line on standard error and status 1, or takes its fallback and runs, and
 // never crashes, hangs or draws a report from the validation layer (or, in the sanitizer
 // build, from AddressSanitizer, whose reports go to standard error too).
-#include "DemoDrive.hpp"
+#include "DemoDriver.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,7 @@ using Breaker = std::function<void(const fs::path& built, const fs::path& broken
 Breaker Truncated(size_t bytes)
 {
     return [bytes](const fs::path& built, const fs::path& broken)
-    { WriteFile(broken, ReadWholeFile(built).substr(0, bytes)); };
+    { WriteFile(broken, ReadFile(built).substr(0, bytes)); };
 }
 
 // The first half of the file, on a four-byte boundary so that only its content can be wrong.
@@ -39,7 +39,7 @@ Breaker HalfOnAWord()
 {
     return [](const fs::path& built, const fs::path& broken)
     {
-        const std::string bytes = ReadWholeFile(built);
+        const std::string bytes = ReadFile(built);
         WriteFile(broken, bytes.substr(0, bytes.size() / 2 / 4 * 4));
     };
 }
@@ -55,7 +55,7 @@ Breaker HugeTgaHeader()
 {
     return [](const fs::path& built, const fs::path& broken)
     {
-        std::string bytes = ReadWholeFile(built);
+        std::string bytes = ReadFile(built);
         for (size_t at : {size_t(12), size_t(14)})
         {
             bytes[at] = char(60000 & 0xFF);
@@ -87,7 +87,8 @@ struct BadAsset
     const char* file; // under the run folder
     Breaker breaker;
     int status;
-    const char* message; // standard error without its line feed; empty when nothing is written
+    const char* message;     // standard error without its line feed; empty when nothing is written
+    bool fontReport = false; // the UI library reports the font it could not use on standard output
 };
 
 // Names the case in test listings instead of its bytes.
@@ -129,9 +130,9 @@ const BadAsset badAssets[] = {
     {"EmptyShader", "Resources/Shaders/Compiled/VolumetricHologram.vert.spv", Text(""), 1,
      "ZETORVIN ERROR::Failed to Create Shader Module"},
     // The UI library falls back on its own font.
-    {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, ""},
-    {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, ""},
-    {"FontThatIsAFolder", "Resources/Fonts/NeusharpBold.otf", Folder(), 0, ""},
+    {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
+    {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},
+    {"FontThatIsAFolder", "Resources/Fonts/NeusharpBold.otf", Folder(), 0, "", true},
 };
 
 // What the demo may print on standard output: its start-up facts and extension lists.
@@ -145,6 +146,14 @@ bool StartUpFact(const std::string& line)
     return false;
 }
 
+// What the UI library writes to standard output for a font file it cannot use (it then draws
+// with its own font).
+const std::vector<std::string> fontReport = {
+    "[00000] While loading 'Resources/Fonts/NeusharpBold.otf'",
+    "[00000] [imgui-error] (current settings: Assert=0, Log=1, Tooltip=1)",
+    "[00000] [imgui-error] In window 'NULL': Could not load font file!",
+};
+
 class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<BadAsset>
 {
 };
@@ -152,17 +161,28 @@ class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<
 TEST_P(BadAssetsE2e, EndsWithOneMessageOrTakesItsFallback)
 {
     const BadAsset& bad = GetParam();
-    const fs::path run = ProcessTempPath(std::string("badasset-") + bad.name);
-    MirrorRunFolder(run, {bad.file});
-    bad.breaker(fs::path(ZT_RUN_DIR) / bad.file, run / bad.file);
+    const RunFolderCopy folder(std::string("badasset-") + bad.name,
+                               {{fs::path(bad.file).filename().string(), ""}});
+    bad.breaker(fs::path(ZT_RUN_DIR) / bad.file, fs::path(folder.Path()) / bad.file);
 
-    const DemoRun result = Drive("", std::string("badasset-out-") + bad.name, "", run.string());
-    fs::remove_all(run);
+    // A demo that starts draws frames (with the UI and its font) for a while; one that fails
+    // has ended before the first.
+    const std::string shot = TempPath(std::string("badasset-shot-") + bad.name).string() + ".png";
+    const DemoRun result = Drive("", std::string("badasset-") + bad.name, "", folder.Path(),
+                                 {"frame 120", "sleep 2", "shot " + shot});
 
     EXPECT_EQ(result.status, bad.status);
     EXPECT_EQ(result.err, *bad.message ? std::string(bad.message) + "\n" : "");
+    std::vector<std::string> report;
     for (const std::string& line : result.out)
-        EXPECT_TRUE(StartUpFact(line)) << "unexpected output: " << line;
+        if (!StartUpFact(line))
+            report.push_back(line);
+    EXPECT_EQ(report, bad.fontReport ? fontReport : std::vector<std::string>{}) << "unexpected output";
+    if (bad.status == 0)
+    {
+        EXPECT_GT(HologramPixels(LoadPng(shot)), 1000u) << "no frame of the scene";
+    }
+    fs::remove(shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFileBroken, BadAssetsE2e, ::testing::ValuesIn(badAssets),
