@@ -42,7 +42,7 @@ done
 # import waits for ever on a window that goes away while it reads it (a demo failing at
 # start-up closes its window at any moment): every X client here is bounded in time.
 shoot() {
-  timeout 20 import -window "$window" "$1" 2>/dev/null || timeout 20 import -window root "$1"
+  timeout 10 import -window "$window" "$1" 2>/dev/null || timeout 10 import -window root "$1"
 }
 
 # Presses and releases a mouse button at a window position; the moves are spread out so that
@@ -69,7 +69,7 @@ frame() {
   [ -n "${2:-}" ] && crop=(-crop "$2")
   for _ in $(seq 1 $(($1 * 4))); do
     kill -0 "$pid" 2>/dev/null || return
-    colours=$(timeout 20 import -window "$window" "${crop[@]}" png:- 2>/dev/null | identify -format %k - 2>/dev/null)
+    colours=$(timeout 10 import -window "$window" "${crop[@]}" png:- 2>/dev/null | identify -format %k - 2>/dev/null)
     [ "${colours:-0}" -gt 64 ] && return
     sleep 0.25
   done
