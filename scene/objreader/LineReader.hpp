@@ -30,8 +30,8 @@ private:
     // characters, whichever ending the file uses: reading stays linear in the file size.
     struct Sighting
     {
-        bool known = false;  // 'at' is valid for the bytes read so far
-        std::size_t at = 0;  // index of the first such character at or after the search start, or 'end'
+        bool known = false; // 'at' is valid for the bytes read so far
+        std::size_t at = 0; // index of the first such character at or after the search start, or 'end'
     };
     std::size_t Find(Sighting& sighting, char c, std::size_t from);
     void Refill();

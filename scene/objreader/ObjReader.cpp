@@ -42,7 +42,9 @@ void append(std::string* text, const std::string& message)
         *text += message;
 }
 
-// Word-at-a-time helpers over the line buffer, which stays readable behind each line's end.
+// Word-at-a-time helpers over the line buffer, which stays readable behind each line's end. Byte k
+// of a loaded word is the k-th character of the text.
+static_assert(std::endian::native == std::endian::little, "the word scans expect little-endian words");
 namespace swar
 {
 inline std::uint64_t load(const char* p)
@@ -52,28 +54,114 @@ inline std::uint64_t load(const char* p)
     return word;
 }
 
-// One bit per byte of the word, in text order, set for each byte that is not a decimal digit.
-// Only a byte that is not a digit can carry into the next one (digits, '/' and blanks never do),
-// so the bits are exact up to the first byte that is none of those, and the callers look no
-// further than such separators.
-inline unsigned nonDigitBits(const char* p)
+// One flag (the top bit of its byte) for each byte of the word that is not a decimal digit. Only a
+// byte above 0x7F can carry into the next one and flag a digit behind it, so the flags are exact
+// up to the first such byte; the callers check every byte that they take for an end.
+inline std::uint64_t nonDigitFlags(std::uint64_t word)
 {
-    const std::uint64_t values = load(p) ^ 0x3030303030303030ull;
-    const std::uint64_t flags = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
-    return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080ull) >> 56);
+    const std::uint64_t values = word ^ 0x3030303030303030ull;
+    return ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
 }
 
-// The value of the 'digits' (1 to 7) decimal digits at p. The digits move to the top bytes (zeros
-// in front change nothing) and combine in three steps: pairs, fours, eights.
-inline std::uint32_t digitsValue(const char* p, int digits)
+// The value of the 'digits' (1 to 7) decimal digits that the word begins with. The digits move to
+// the top bytes (zeros in front change nothing) and combine in three steps: pairs, fours, eights.
+inline std::uint32_t wordDigitsValue(std::uint64_t word, int digits)
 {
-    std::uint64_t v = (load(p) & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+    std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
     v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
     v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
     v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
     return static_cast<std::uint32_t>(v);
 }
+
+// digit * 10^-k for the k-th fraction digit (k = 1 to 7), the products that detail::scanDouble
+// forms from its power table, looked up instead of converted and multiplied.
+struct FractionTerms
+{
+    double term[8][10] = {};
+    FractionTerms()
+    {
+        static constexpr double powTable[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
+        for (int k = 1; k < 8; ++k)
+            for (int d = 0; d < 10; ++d)
+                term[k][d] = d * powTable[k];
+    }
+};
+const FractionTerms fractionTerms;
+
+// The number at c read exactly as detail::scanDouble reads it, for its common form: an optional
+// sign, one to seven integer digits, optionally a full stop and up to seven fraction digits, and
+// no exponent. False, with nothing changed, for every other form. Each fraction digit is added
+// in its own step, in order, as the scan does: a digit position that the number does not have
+// adds 0 * 10^-k, which leaves the (non-negative) sum as it is, so the steps run without a branch
+// on the number of digits. Needs 18 readable bytes at c (see LineReader).
+inline bool scanShortNumber(const char*& c, double& result)
+{
+    const char* p = c;
+    const bool negative = *p == '-';
+    p += (*p == '-') | (*p == '+');
+    const std::uint64_t integerWord = load(p);
+    const std::uint64_t integerEnds = nonDigitFlags(integerWord);
+    if ((integerEnds & 0xFF) != 0 || integerEnds == 0) // no digit, or eight of them
+        return false;
+    const int integerDigits = std::countr_zero(integerEnds) / 8;
+    double mantissa = static_cast<double>(wordDigitsValue(integerWord, integerDigits));
+    p += integerDigits;
+    if (*p == '.')
+    {
+        const std::uint64_t word = load(p + 1);
+        const std::uint64_t ends = nonDigitFlags(word);
+        if (ends == 0)
+            return false;
+        // The bytes in front of the first end: the lowest flag (bit 8k + 7) moved to bit 8k, minus 1.
+        const std::uint64_t run = ((ends & (0 - ends)) >> 7) - 1;
+        const std::uint64_t digits = (word ^ 0x3030303030303030ull) & run;
+        const auto& term = fractionTerms.term; // written out: the seven steps are the hot path
+        mantissa += term[1][digits & 0xFF];
+        mantissa += term[2][(digits >> 8) & 0xFF];
+        mantissa += term[3][(digits >> 16) & 0xFF];
+        mantissa += term[4][(digits >> 24) & 0xFF];
+        mantissa += term[5][(digits >> 32) & 0xFF];
+        mantissa += term[6][(digits >> 40) & 0xFF];
+        mantissa += term[7][(digits >> 48) & 0xFF];
+        p += 1 + std::countr_zero(ends) / 8;
+    }
+    if ((*p | 0x20) == 'e')
+        return false;
+    result = negative ? -mantissa : mantissa;
+    c = p;
+    return true;
+}
+
+// The positive index of one to seven digits at p: its value and its digit count; false (nothing
+// written) for every other text, a zero index included.
+inline bool plainIndex(const char* p, int& value, int& digits)
+{
+    const std::uint64_t word = load(p);
+    const std::uint64_t ends = nonDigitFlags(word);
+    if ((ends & 0xFF) != 0 || ends == 0)
+        return false;
+    digits = std::countr_zero(ends) / 8;
+    value = static_cast<int>(wordDigitsValue(word, digits));
+    return value != 0;
+}
 } // namespace swar
+
+// parseReal for the lines of the line reader: the common short numbers are read from words.
+inline float parseLineReal(const char*& token, double default_value = 0.0)
+{
+    skipBlanks(token);
+    double value = default_value;
+    const char* c = token;
+    if (!swar::scanShortNumber(c, value))
+    {
+        c = token;
+        detail::scanDouble(
+            c, [](const char*) { return false; }, &value);
+    }
+    token = findTokenEnd(c);
+    return static_cast<float>(value);
+}
 
 // The integer conversion of an index at the cursor, then on to the next '/', blank, tab, CR or
 // the end. A run of up to seven plain digits (the common case) is found and converted eight
@@ -81,16 +169,12 @@ inline std::uint32_t digitsValue(const char* p, int digits)
 // padding guarantees (see LineReader).
 inline int parseIndex(const char*& token)
 {
-    std::uint64_t word;
-    std::memcpy(&word, token, sizeof(word));
-    // Digit bytes become 0..9. A byte is flagged when it is not a digit; a carry out of a flagged
-    // byte can only disturb bytes after it, so the lowest flag is always right.
-    const std::uint64_t values = word ^ 0x3030303030303030ull;
-    const std::uint64_t flags = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
-    const int digits = flags ? std::countr_zero(flags) / 8 : 8;
-    if (digits > 0 && digits < 8)
+    const std::uint64_t word = swar::load(token);
+    const std::uint64_t ends = swar::nonDigitFlags(word);
+    if ((ends & 0xFF) == 0 && ends != 0)
     {
-        const int value = static_cast<int>(swar::digitsValue(token, digits));
+        const int digits = std::countr_zero(ends) / 8;
+        const int value = static_cast<int>(swar::wordDigitsValue(word, digits));
         token = findIndexEnd(token + digits);
         return value;
     }
@@ -99,37 +183,82 @@ inline int parseIndex(const char*& token)
     return general;
 }
 
-// The most common corner, "v/t/n" with three positive indices of one to seven digits each and a
-// token end behind it, read from one look at its first 24 bytes: the ends of the three indices
-// are its first three bytes that are not digits, so no index waits for the scan of the one before
-// it. False, with nothing changed, for every other form, which parseCorner then reads. Needs 32
-// readable bytes at the cursor (see LineReader).
+// The common corners, "v", "v/t", "v//n" and "v/t/n" with positive indices of one to seven digits
+// each and a token end behind them, each index read as one word. False, with nothing changed, for
+// every other form (a zero index, which warns, included), which parseCorner then reads. Needs 16
+// readable bytes behind each index's start (see LineReader).
 inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
 {
     const char* p = token;
-    std::uint32_t ends =
-        swar::nonDigitBits(p) | (swar::nonDigitBits(p + 8) << 8) | (swar::nonDigitBits(p + 16) << 16);
-    if (ends == 0)
+    int v = 0, t = 0, n = 0, digits = 0;
+    if (!swar::plainIndex(p, v, digits))
         return false;
-    const int e1 = std::countr_zero(ends);
-    ends &= ends - 1;
-    const int e2 = ends ? std::countr_zero(ends) : 32;
-    ends &= ends - 1;
-    const int e3 = ends ? std::countr_zero(ends) : 32;
-    if (e1 < 1 || e1 > 7 || e2 - e1 < 2 || e2 - e1 > 8 || e3 - e2 < 2 || e3 - e2 > 8 || e3 >= 24)
+    p += digits;
+    if (*p == '/')
+    {
+        ++p;
+        if (*p != '/')
+        {
+            if (!swar::plainIndex(p, t, digits))
+                return false;
+            p += digits;
+        }
+        if (*p == '/')
+        {
+            ++p;
+            if (!swar::plainIndex(p, n, digits))
+                return false;
+            p += digits;
+        }
+    }
+    if (!isTokenEnd(*p))
         return false;
-    if (p[e1] != '/' || p[e2] != '/' || !isTokenEnd(p[e3]))
-        return false;
-    const int v = static_cast<int>(swar::digitsValue(p, e1));
-    const int t = static_cast<int>(swar::digitsValue(p + e1 + 1, e2 - e1 - 1));
-    const int n = static_cast<int>(swar::digitsValue(p + e2 + 1, e3 - e2 - 1));
-    if (v == 0 || t == 0 || n == 0)
-        return false; // a zero index warns: parseCorner reports it
     corner.v_idx = v - 1;
     corner.vt_idx = t - 1;
     corner.vn_idx = n - 1;
-    token = p + e3;
+    token = p;
     return true;
+}
+
+// parseVertexWithColor with the reader of x, y and z given: parseReal, or parseLineReal on the
+// lines of the line reader.
+template <class ReadReal>
+int readVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
+                        const char*& token, double default_x, double default_y, double default_z,
+                        ReadReal readReal)
+{
+    *x = readReal(token, default_x);
+    *y = readReal(token, default_y);
+    *z = readReal(token, default_z);
+    double extra[4] = {};
+    int found = 0;
+    while (found < 4)
+    {
+        skipBlanks(token);
+        if (*token == '\0') // the usual end of a "v" line, decided without the number scan
+            break;
+        const char* c = token;
+        if (!detail::scanDouble(
+                c, [](const char*) { return false; }, &extra[found]))
+            break;
+        token = findTokenEnd(c);
+        ++found;
+    }
+    *r = *g = *b = *a = 1.0f;
+    if (found == 1)
+    {
+        *r = static_cast<float>(extra[0]);
+        return 4;
+    }
+    if (found == 4)
+    {
+        *r = static_cast<float>(extra[0]);
+        *g = static_cast<float>(extra[1]);
+        *b = static_cast<float>(extra[2]);
+        *a = static_cast<float>(extra[3]);
+        return 7;
+    }
+    return 3;
 }
 
 // fixIndex with the common case (a positive index) decided inline.
@@ -264,7 +393,8 @@ private:
         {
             token += 2;
             float x, y, z, r, g, b, a;
-            parseVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token);
+            readVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token, 0.0, 0.0, 0.0,
+                                [](const char*& t, double d) { return parseLineReal(t, d); });
             positions.push_back(x);
             positions.push_back(y);
             positions.push_back(z);
@@ -287,8 +417,8 @@ private:
         else if (isKeyword(token, 'v', 't'))
         {
             token += 3;
-            const float u = parseReal(token);
-            const float v = parseReal(token);
+            const float u = parseLineReal(token);
+            const float v = parseLineReal(token);
             texcoords.push_back(u);
             texcoords.push_back(v);
             texcoords.push_back(0.0f);
@@ -315,7 +445,7 @@ private:
     static void ReadNumbers(std::vector<float>& list, const char*& token, const double (&defaults)[N])
     {
         for (const double d : defaults)
-            list.push_back(parseReal(token, d));
+            list.push_back(parseLineReal(token, d));
     }
 
     bool ParseSkinWeight(const char* token)
@@ -325,7 +455,7 @@ private:
         skipBlanksAndCR(token);
         while (*token != '\0')
         {
-            const float joint = parseReal(token, -1.0);
+            const float joint = parseLineReal(token, -1.0);
             // Joints beyond the 32-bit range (the parser never yields NaN) fail like negative ones
             // instead of being truncated into garbage.
             if (joint < 0.0f || joint >= 2147483648.0f)
@@ -333,7 +463,7 @@ private:
                 append(err, "Failed parse `vw' line. joint_id is negative. line " + LineText() + ".)\n");
                 return false;
             }
-            const float weight = parseReal(token, 0.0);
+            const float weight = parseLineReal(token, 0.0);
             record.weightValues.push_back(joint_and_weight_t{static_cast<int>(joint), weight});
             skipBlanksAndCR(token);
         }
@@ -382,18 +512,45 @@ private:
 
     bool ParseFace(const char* token)
     {
-        const std::size_t first = pendingCorners.size();
-        if (!ParseCorners(token, 'f', pendingCorners))
+        faceCorners.clear();
+        if (!ParseCorners(token, 'f', faceCorners))
             return false;
-        const std::size_t count = pendingCorners.size() - first;
-        for (std::size_t k = first; k < pendingCorners.size(); ++k)
+        for (const vertex_index_t& c : faceCorners)
         {
-            const vertex_index_t& c = pendingCorners[k];
             greatestV = std::max(greatestV, c.v_idx);
             greatestVt = std::max(greatestVt, c.vt_idx);
             greatestVn = std::max(greatestVn, c.vn_idx);
         }
-        pendingFaces.push_back(PendingFace{currentSmoothingGroup, count});
+        // A face goes into the shape at once when the flush would triangulate it no differently:
+        // nothing is waiting before it, and its triangulation needs no position that a later line
+        // may still bring (a triangle needs none; a larger face needs all of its corners read).
+        // Such a face never warns, so the messages keep their order. Others wait for the flush.
+        if (pendingFaces.empty() && CanTriangulateNow())
+        {
+            if (faceCorners.size() == 3)
+                detail::emitTriangle(currentShape.mesh, faceCorners[0], faceCorners[1], faceCorners[2],
+                                     currentMaterial, currentSmoothingGroup);
+            else
+                detail::triangulateFace(currentShape.mesh, faceCorners.data(), faceCorners.size(),
+                                        currentSmoothingGroup, currentMaterial, positions, warn, scratch);
+            ++facesSinceFlush;
+            return true;
+        }
+        pendingCorners.insert(pendingCorners.end(), faceCorners.begin(), faceCorners.end());
+        pendingFaces.push_back(PendingFace{currentSmoothingGroup, faceCorners.size()});
+        return true;
+    }
+
+    bool CanTriangulateNow() const
+    {
+        if (faceCorners.size() == 3)
+            return true;
+        if (faceCorners.size() < 3)
+            return false; // warns at the flush
+        const std::uint64_t count = positions.size() / 3;
+        for (const vertex_index_t& c : faceCorners)
+            if (c.v_idx < 0 || static_cast<std::uint64_t>(c.v_idx) >= count)
+                return false;
         return true;
     }
 
@@ -510,7 +667,7 @@ private:
             tag.intValues.push_back(parseInt(token));
         tag.floatValues.reserve(static_cast<std::size_t>(sizes.num_reals));
         for (int k = 0; k < sizes.num_reals; ++k)
-            tag.floatValues.push_back(parseReal(token, 0.0));
+            tag.floatValues.push_back(parseLineReal(token, 0.0));
         tag.stringValues.reserve(static_cast<std::size_t>(sizes.num_strings));
         for (int k = 0; k < sizes.num_strings; ++k)
             tag.stringValues.push_back(parseString(token));
@@ -534,7 +691,7 @@ private:
     // Exports the pending primitives into the current shape; false when nothing was pending.
     bool Flush()
     {
-        const bool hasFaces = !pendingFaces.empty();
+        const bool hasFaces = facesSinceFlush > 0 || !pendingFaces.empty();
         if (!hasFaces && pending.IsEmpty())
             return false;
         currentShape.name = currentName;
@@ -567,6 +724,7 @@ private:
 
     void ClearPending()
     {
+        facesSinceFlush = 0;
         pendingFaces.clear();
         pendingCorners.clear();
         pending.Clear();
@@ -613,8 +771,11 @@ private:
     std::vector<float> positions, weights, normals, texcoords, colors, texcoords0, texcoords1;
     std::vector<skin_weight_t> skinWeights;
 
-    // Pending faces are kept flat (all corners in one list) so that a face costs no allocation.
+    // Faces already in the current shape since the last flush (see ParseFace).
+    std::size_t facesSinceFlush = 0;
+    // Waiting faces are kept flat (all corners in one list) so that a face costs no allocation.
     std::vector<PendingFace> pendingFaces;
+    std::vector<vertex_index_t> faceCorners; // the face being read
     std::vector<vertex_index_t> pendingCorners;
     PrimGroup pending; // polylines and point sets
     std::vector<vertex_index_t> scratch;
@@ -659,38 +820,8 @@ bool fixIndex(int idx, int n, int* ret, bool allow_zero, const warning_context& 
 int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
                          const char*& token, double default_x, double default_y, double default_z)
 {
-    *x = parseReal(token, default_x);
-    *y = parseReal(token, default_y);
-    *z = parseReal(token, default_z);
-    double extra[4] = {};
-    int found = 0;
-    while (found < 4)
-    {
-        skipBlanks(token);
-        if (*token == '\0') // the usual end of a "v" line, decided without the number scan
-            break;
-        const char* c = token;
-        if (!detail::scanDouble(
-                c, [](const char*) { return false; }, &extra[found]))
-            break;
-        token = findTokenEnd(c);
-        ++found;
-    }
-    *r = *g = *b = *a = 1.0f;
-    if (found == 1)
-    {
-        *r = static_cast<float>(extra[0]);
-        return 4;
-    }
-    if (found == 4)
-    {
-        *r = static_cast<float>(extra[0]);
-        *g = static_cast<float>(extra[1]);
-        *b = static_cast<float>(extra[2]);
-        *a = static_cast<float>(extra[3]);
-        return 7;
-    }
-    return 3;
+    return readVertexWithColor(x, y, z, r, g, b, a, token, default_x, default_y, default_z,
+                               [](const char*& t, double d) { return parseReal(t, d); });
 }
 
 tag_sizes parseTagTriple(const char*& token)
