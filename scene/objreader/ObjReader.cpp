@@ -42,118 +42,13 @@ void append(std::string* text, const std::string& message)
         *text += message;
 }
 
-// Word-at-a-time helpers over the line buffer, which stays readable behind each line's end. Byte k
-// of a loaded word is the k-th character of the text.
-static_assert(std::endian::native == std::endian::little, "the word scans expect little-endian words");
-namespace swar
-{
-inline std::uint64_t load(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof(word));
-    return word;
-}
-
-// One flag (the top bit of its byte) for each byte of the word that is not a decimal digit. Only a
-// byte above 0x7F can carry into the next one and flag a digit behind it, so the flags are exact
-// up to the first such byte; the callers check every byte that they take for an end.
-inline std::uint64_t nonDigitFlags(std::uint64_t word)
-{
-    const std::uint64_t values = word ^ 0x3030303030303030ull;
-    return ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
-}
-
-// The value of the 'digits' (1 to 7) decimal digits that the word begins with. The digits move to
-// the top bytes (zeros in front change nothing) and combine in three steps: pairs, fours, eights.
-inline std::uint32_t wordDigitsValue(std::uint64_t word, int digits)
-{
-    std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
-    return static_cast<std::uint32_t>(v);
-}
-
-// digit * 10^-k for the k-th fraction digit (k = 1 to 7), the products that detail::scanDouble
-// forms from its power table, looked up instead of converted and multiplied.
-struct FractionTerms
-{
-    double term[8][10] = {};
-    FractionTerms()
-    {
-        static constexpr double powTable[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
-        for (int k = 1; k < 8; ++k)
-            for (int d = 0; d < 10; ++d)
-                term[k][d] = d * powTable[k];
-    }
-};
-const FractionTerms fractionTerms;
-
-// The number at c read exactly as detail::scanDouble reads it, for its common form: an optional
-// sign, one to seven integer digits, optionally a full stop and up to seven fraction digits, and
-// no exponent. False, with nothing changed, for every other form. Each fraction digit is added
-// in its own step, in order, as the scan does: a digit position that the number does not have
-// adds 0 * 10^-k, which leaves the (non-negative) sum as it is, so the steps run without a branch
-// on the number of digits. Needs 18 readable bytes at c (see LineReader).
-inline bool scanShortNumber(const char*& c, double& result)
-{
-    const char* p = c;
-    const bool negative = *p == '-';
-    p += (*p == '-') | (*p == '+');
-    const std::uint64_t integerWord = load(p);
-    const std::uint64_t integerEnds = nonDigitFlags(integerWord);
-    if ((integerEnds & 0xFF) != 0 || integerEnds == 0) // no digit, or eight of them
-        return false;
-    const int integerDigits = std::countr_zero(integerEnds) / 8;
-    double mantissa = static_cast<double>(wordDigitsValue(integerWord, integerDigits));
-    p += integerDigits;
-    if (*p == '.')
-    {
-        const std::uint64_t word = load(p + 1);
-        const std::uint64_t ends = nonDigitFlags(word);
-        if (ends == 0)
-            return false;
-        // The bytes in front of the first end: the lowest flag (bit 8k + 7) moved to bit 8k, minus 1.
-        const std::uint64_t run = ((ends & (0 - ends)) >> 7) - 1;
-        const std::uint64_t digits = (word ^ 0x3030303030303030ull) & run;
-        const auto& term = fractionTerms.term; // written out: the seven steps are the hot path
-        mantissa += term[1][digits & 0xFF];
-        mantissa += term[2][(digits >> 8) & 0xFF];
-        mantissa += term[3][(digits >> 16) & 0xFF];
-        mantissa += term[4][(digits >> 24) & 0xFF];
-        mantissa += term[5][(digits >> 32) & 0xFF];
-        mantissa += term[6][(digits >> 40) & 0xFF];
-        mantissa += term[7][(digits >> 48) & 0xFF];
-        p += 1 + std::countr_zero(ends) / 8;
-    }
-    if ((*p | 0x20) == 'e')
-        return false;
-    result = negative ? -mantissa : mantissa;
-    c = p;
-    return true;
-}
-
-// The positive index of one to seven digits at p: its value and its digit count; false (nothing
-// written) for every other text, a zero index included.
-inline bool plainIndex(const char* p, int& value, int& digits)
-{
-    const std::uint64_t word = load(p);
-    const std::uint64_t ends = nonDigitFlags(word);
-    if ((ends & 0xFF) != 0 || ends == 0)
-        return false;
-    digits = std::countr_zero(ends) / 8;
-    value = static_cast<int>(wordDigitsValue(word, digits));
-    return value != 0;
-}
-} // namespace swar
-
 // parseReal for the lines of the line reader: the common short numbers are read from words.
 inline float parseLineReal(const char*& token, double default_value = 0.0)
 {
     skipBlanks(token);
     double value = default_value;
     const char* c = token;
-    if (!swar::scanShortNumber(c, value))
+    if (!words::scanShortNumber(c, value))
     {
         c = token;
         detail::scanDouble(
@@ -169,12 +64,12 @@ inline float parseLineReal(const char*& token, double default_value = 0.0)
 // padding guarantees (see LineReader).
 inline int parseIndex(const char*& token)
 {
-    const std::uint64_t word = swar::load(token);
-    const std::uint64_t ends = swar::nonDigitFlags(word);
+    const std::uint64_t word = words::load(token);
+    const std::uint64_t ends = words::nonDigitFlags(word);
     if ((ends & 0xFF) == 0 && ends != 0)
     {
         const int digits = std::countr_zero(ends) / 8;
-        const int value = static_cast<int>(swar::wordDigitsValue(word, digits));
+        const int value = static_cast<int>(words::wordDigitsValue(word, digits));
         token = findIndexEnd(token + digits);
         return value;
     }
@@ -191,7 +86,7 @@ inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
 {
     const char* p = token;
     int v = 0, t = 0, n = 0, digits = 0;
-    if (!swar::plainIndex(p, v, digits))
+    if (!words::plainIndex(p, v, digits))
         return false;
     p += digits;
     if (*p == '/')
@@ -199,14 +94,14 @@ inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
         ++p;
         if (*p != '/')
         {
-            if (!swar::plainIndex(p, t, digits))
+            if (!words::plainIndex(p, t, digits))
                 return false;
             p += digits;
         }
         if (*p == '/')
         {
             ++p;
-            if (!swar::plainIndex(p, n, digits))
+            if (!words::plainIndex(p, n, digits))
                 return false;
             p += digits;
         }
