@@ -463,6 +463,42 @@ std::vector<Row> Rows()
     return rows;
 }
 
+// The same mesh with LF, CR LF and CR endings, read in turn many times, so that a change in the
+// machine's load meets all three alike; the best time of each against LF's.
+void CompareEndings(const std::vector<Kind>& kinds, double megabytes, int runs,
+                    const std::filesystem::path& folder, const std::string& folderText)
+{
+    std::vector<const Kind*> chosen;
+    for (const char* id : {"tri", "tri-crlf", "tri-cr"})
+        for (const Kind& kind : kinds)
+            if (std::strcmp(kind.id, id) == 0)
+                chosen.push_back(&kind);
+    std::vector<Generated> files;
+    for (const Kind* kind : chosen)
+        files.push_back(
+            Generate(*kind, megabytes * 1e6,
+                     (folder / ("zt_objreader_bench_endings_" + std::string(kind->id) + ".obj")).string()));
+    std::vector<double> best(files.size(), 1e300);
+    for (int r = 0; r < 3 * runs; ++r)
+        for (std::size_t k = 0; k < files.size(); ++k)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            ReadWithObjreader(Input{files[k].path, folderText, '\n'});
+            best[k] = std::min(
+                best[k], std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    std::printf("\nline endings side by side (%.0f MB, read in turn %d times, best of each):\n", megabytes,
+                3 * runs);
+    for (std::size_t k = 0; k < files.size(); ++k)
+    {
+        std::printf("  %-24s %8.4f s %8.1f MB/s   time per byte against LF %.3f\n", chosen[k]->name, best[k],
+                    files[k].megabytes / best[k],
+                    (best[k] / files[k].megabytes) / (best[0] / files[0].megabytes));
+        if (!std::getenv("ZT_BENCH_KEEP_FILE"))
+            std::filesystem::remove(files[k].path);
+    }
+}
+
 struct Summary
 {
     std::string kind;
@@ -579,6 +615,10 @@ int main(int argc, char** argv)
         std::printf("%-26s %7.1f %9.1f %8.1f %9s %9s %9s %9s %10.2f\n", s.kind.c_str(), s.megabytes,
                     s.oursMBs, s.oursNsPerFace, gridText, scanText, assimpText, endingText, s.peakOverArrays);
     }
+    if (!only || std::strstr("triangles, CR", only))
+        for (const double megabytes : {largeMB, 3.0})
+            CompareEndings(Kinds(), megabytes, runs, folder, folderText);
+
     std::printf("\n'found': lines for the scans, triangles for objreader, faces for assimp; ns/face per face "
                 "of the file\n(quadrilaterals in the grid). grid/this, scan/this, ending/LF: time ratios "
                 "(1 = as fast).\npeak/arrays: peak resident size over the baseline, against the bytes of "
