@@ -517,10 +517,18 @@ private:
     void CloseShape()
     {
         Flush();
+        const std::size_t triangles = currentShape.mesh.num_face_vertices.size();
         if (hasPrimitives(currentShape))
             shapes.push_back(std::move(currentShape));
         currentShape = shape_t{};
         ClearPending();
+        // Room for as many triangles as the closed shape held: in a file of many like-sized groups
+        // the lists of each shape then grow at once rather than piece by piece.
+        mesh_t& mesh = currentShape.mesh;
+        mesh.indices.reserve(3 * triangles);
+        mesh.num_face_vertices.reserve(triangles);
+        mesh.material_ids.reserve(triangles);
+        mesh.smoothing_group_ids.reserve(triangles);
     }
 
     void NewGroup(const char* token)
