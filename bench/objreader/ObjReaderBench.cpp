@@ -17,6 +17,7 @@
 #include <assimp/scene.h>
 #endif
 
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -540,6 +541,9 @@ int main(int argc, char** argv)
                                                 std::to_string(static_cast<int>(megabytes)) + ".obj"))
                                          .string();
             const Generated file = Generate(kind, megabytes * 1e6, path);
+            // Hand the generator's freed memory back, so that the children do not start with it
+            // resident (and reuse it unseen by their peak size).
+            malloc_trim(0);
             std::printf("\n== %s: %.1f MB, %ld faces\n", kind.name, file.megabytes, file.faces);
             std::printf("%-40s %8s %8s %8s %8s %8s %7s %7s %8s %8s\n", "reader", "seconds", "MB/s", "ns/face",
                         "peak MB", "over 0", "user s", "sys s", "faults", "found");
