@@ -17,6 +17,7 @@ namespace
 {
 
 constexpr int maxTagValues = 8192;
+constexpr std::size_t reservedTriangles = std::size_t{1} << 16; // see CloseShape
 
 bool isKeyword(const char* token, char c0)
 {
@@ -517,13 +518,14 @@ private:
     void CloseShape()
     {
         Flush();
-        const std::size_t triangles = currentShape.mesh.num_face_vertices.size();
+        const std::size_t triangles = std::min(currentShape.mesh.num_face_vertices.size(), reservedTriangles);
         if (hasPrimitives(currentShape))
             shapes.push_back(std::move(currentShape));
         currentShape = shape_t{};
         ClearPending();
-        // Room for as many triangles as the closed shape held: in a file of many like-sized groups
-        // the lists of each shape then grow at once rather than piece by piece.
+        // Room for as many triangles as the closed shape held (up to a bound, so that a large shape
+        // leaves no large room to a small one behind it): in a file of many like-sized groups the
+        // lists of each shape then grow at once rather than piece by piece.
         mesh_t& mesh = currentShape.mesh;
         mesh.indices.reserve(3 * triangles);
         mesh.num_face_vertices.reserve(triangles);
