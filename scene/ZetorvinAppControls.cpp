@@ -41,6 +41,9 @@ void ZetorvinApp::DrawControls(float time)
     ImGui::NewFrame();
 
     // The close button clears `controlsOpen`; the window is still built every frame.
+    // On a first start the window would fit itself to the first frames' content, before the
+    // timing section exists, and open too small to show it.
+    ImGui::SetNextWindowSize(ImVec2(340.0f, 300.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("ZeTorvin Controls", &controlsOpen, 0);
     DrawTimings();
 

@@ -84,7 +84,7 @@ TEST_F(DemoE2e, DrawsTheSceneFreezesAndResumesTimeFollowsTheSliderAndEndsOnEscap
                   "shot " + look, "key p", "sleep 1.5", "shot " + frozen1, "sleep 1", "shot " + frozen2,
                   // The panel enlarged by its resize grip, the bloom section
                   // opened, the "Intensity" slider dragged from 1 towards 12.
-                  "drag 287 143 500 560", "click 145 309", "drag 98 387 300 387", "sleep 1.5", "shot " + slid,
+                  "drag 397 357 500 560", "click 145 309", "drag 98 387 300 387", "sleep 1.5", "shot " + slid,
                   "key space", "sleep 1.5", "shot " + resumed1, "sleep 1", "shot " + resumed2,
                   "sleep 25", // frames enough for a few hundred in all
               });
@@ -107,7 +107,7 @@ TEST_F(DemoE2e, DrawsTheSceneFreezesAndResumesTimeFollowsTheSliderAndEndsOnEscap
                               });
     EXPECT_GT(glow, 20000u);
     // ... on a dark background.
-    for (const Rect corner : {Rect{0, 700, 400, 200}, Rect{1200, 700, 400, 200}, Rect{0, 300, 300, 200}})
+    for (const Rect corner : {Rect{0, 700, 400, 200}, Rect{1200, 700, 400, 200}, Rect{0, 420, 300, 200}})
         EXPECT_LT(Count(image, corner, [](int r, int g, int b) { return Brightest(r, g, b) > 12; }),
                   corner.width * corner.height / 100);
 
