@@ -95,7 +95,7 @@ TEST_F(DemoE2e, DrawsTheSceneFreezesAndResumesTimeFollowsTheSliderAndEndsOnEscap
             // The panel enlarged by its resize grip, the bloom section
             // opened, the "Intensity" slider dragged from 1 towards 12.
             "drag 397 357 500 560", "click 145 309", "drag 98 387 300 387", NextFrames(), "shot " + slid,
-            "key space", NextFrames(), "shot " + resumed1, "sleep 1", "shot " + resumed2,
+            "key space", NextFrames(), "shot " + resumed1, NextFrames(), "shot " + resumed2,
             "sleep 21", // frames enough for a few hundred in all
         });
     EXPECT_EQ(run.status, 0);
