@@ -7,6 +7,7 @@
 
 #include "FramePlan.hpp"
 #include "ZeDevice.hpp"
+#include "ZePresentCapture.hpp"
 #include "ZeWorker.hpp"
 
 namespace Zetorvin
@@ -49,7 +50,8 @@ void ZeSwapChain::Submit(const PassSubmitInfo& info)
 }
 
 VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::vector<uint32_t>& order,
-                                   const std::vector<std::shared_ptr<ZeWorker>>& workers)
+                                   const std::vector<std::shared_ptr<ZeWorker>>& workers,
+                                   ZePresentCapture* capture)
 {
     hostWaitNanoseconds = 0;
     for (uint32_t passId : order)
@@ -93,7 +95,9 @@ VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::
         HostWait(last);
         vkResetFences(device.device, 1, &last);
     }
-    const VkSemaphore presentWait = GetSemaphore(UIPass);
+    VkSemaphore presentWait = GetSemaphore(UIPass);
+    if (capture != nullptr)
+        presentWait = capture->Submit(device.graphicsQueue, presentWait);
     return Present(&presentWait, 1);
 }
 
