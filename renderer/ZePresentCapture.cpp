@@ -63,7 +63,7 @@ void ZePresentCapture::Release() noexcept
     host.reset();
 }
 
-VkSemaphore ZePresentCapture::Submit(VkQueue queue, VkSemaphore lastPassDone)
+VkCommandBuffer ZePresentCapture::Record()
 {
     VkCommandBufferBeginInfo begin{};
     begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
@@ -89,34 +89,15 @@ VkSemaphore ZePresentCapture::Submit(VkQueue queue, VkSemaphore lastPassDone)
     // Back for the present, after the read; the signalled semaphore carries it to the present.
     const VkImageMemoryBarrier toPresent = ImageBarrier(image, color, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                                                         VK_IMAGE_LAYOUT_PRESENT_SRC_KHR, 0, 0);
-    VkBufferMemoryBarrier toHost{};
-    toHost.sType = VK_STRUCTURE_TYPE_BUFFER_MEMORY_BARRIER;
-    toHost.srcAccessMask = VK_ACCESS_TRANSFER_WRITE_BIT;
-    toHost.dstAccessMask = VK_ACCESS_HOST_READ_BIT;
-    toHost.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    toHost.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-    toHost.buffer = host->buffer;
-    toHost.size = VK_WHOLE_SIZE;
+    const VkBufferMemoryBarrier toHost =
+        BufferBarrier(host->buffer, VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_HOST_READ_BIT);
     vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT,
                          VK_PIPELINE_STAGE_HOST_BIT | VK_PIPELINE_STAGE_BOTTOM_OF_PIPE_BIT, 0, 0, nullptr, 1,
                          &toHost, 1, &toPresent);
     if (vkEndCommandBuffer(commandBuffer) != VK_SUCCESS)
         throw std::runtime_error("ZETORVIN ERROR:: Failed to record Command Buffer");
 
-    const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_TRANSFER_BIT;
-    VkSubmitInfo submit{};
-    submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submit.waitSemaphoreCount = 1;
-    submit.pWaitSemaphores = &lastPassDone;
-    submit.pWaitDstStageMask = &waitStage;
-    submit.commandBufferCount = 1;
-    submit.pCommandBuffers = &commandBuffer;
-    submit.signalSemaphoreCount = 1;
-    submit.pSignalSemaphores = &copied;
-    if (vkQueueSubmit(queue, 1, &submit, fence) != VK_SUCCESS)
-        throw std::runtime_error("ZETORVIN ERROR::Failed to submit Command Buffer!");
-    vkWaitForFences(device.device, 1, &fence, VK_TRUE, UINT64_MAX);
-    return copied;
+    return commandBuffer;
 }
 
 CapturedImage ZePresentCapture::Read() const

@@ -26,10 +26,12 @@ public:
     ZePresentCapture(const ZePresentCapture&) = delete;
     ZePresentCapture& operator=(const ZePresentCapture&) = delete;
 
-    // Submits the copy on `queue` once `lastPassDone` is signalled, waits for it on the host and
-    // returns the semaphore the present must wait for.
-    VkSemaphore Submit(VkQueue queue, VkSemaphore lastPassDone);
-    // The copied frame as RGBA; valid after Submit.
+    // Records the copy; the caller submits the buffer waiting for the last pass's semaphore at
+    // the transfer stage, signalling Copied() and Fence(), and presents after Copied().
+    VkCommandBuffer Record();
+    VkSemaphore Copied() const { return copied; }
+    VkFence Fence() const { return fence; }
+    // The copied frame as RGBA; valid once Fence() has signalled.
     CapturedImage Read() const;
 
 private:

@@ -97,7 +97,22 @@ VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::
     }
     VkSemaphore presentWait = GetSemaphore(UIPass);
     if (capture != nullptr)
-        presentWait = capture->Submit(device.graphicsQueue, presentWait);
+    {
+        // The copy out of the presented image follows the UI pass; the present follows the copy,
+        // which has moved the image back into the present layout.
+        PassSubmitInfo info;
+        info.passId = UIPass;
+        info.commandBuffer = capture->Record();
+        info.signalSemaphores[0] = capture->Copied();
+        info.fence = capture->Fence();
+        info.waitSemaphores[0] = presentWait;
+        info.waitStages[0] = VK_PIPELINE_STAGE_TRANSFER_BIT;
+        info.waitCount = 1;
+        info.queue = device.graphicsQueue;
+        Submit(info);
+        HostWait(info.fence);
+        presentWait = capture->Copied();
+    }
     return Present(&presentWait, 1);
 }
 

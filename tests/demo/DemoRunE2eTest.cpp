@@ -96,7 +96,7 @@ TEST_F(DemoRunE2e, ReferencePictureMatchesTheCommittedOne)
 
     const ZetorvinTest::ImageDifference difference = ZetorvinTest::CompareImages(actual, expected, 5);
     if (difference.Fraction() > 0.001 && !difference.diff.pixels.empty())
-        Zetorvin::WritePng(diff.string(), {difference.diff.width, difference.diff.height, difference.diff.pixels});
+        Zetorvin::WritePng(diff.string(), difference.diff);
     EXPECT_LE(difference.Fraction(), 0.001)
         << difference.differing << " of " << difference.total << " pixels differ from " << reference
         << "\n  result:     " << result << "\n  difference: "
@@ -157,7 +157,8 @@ TEST_F(DemoRunE2e, LongRunKeepsMemoryAndLiveObjectsSteady)
     EXPECT_EQ(last.frame, kLongRunFrames);
     ASSERT_GT(first.rssKb, 0);
     EXPECT_LE(std::abs(double(last.rssKb - first.rssKb)), 0.05 * double(first.rssKb))
-        << "resident size " << first.rssKb << " kB at frame 100, " << last.rssKb << " kB at frame " << last.frame;
+        << "resident size " << first.rssKb << " kB at frame 100, " << last.rssKb << " kB at frame "
+        << last.frame;
     // No frame makes an engine object that it does not release again.
     ASSERT_EQ(first.live.size(), 3u);
     for (const MemorySample& sample : samples)
