@@ -95,6 +95,45 @@ uint32_t RenderTargetFillTexel(VkFormat format)
     }
 }
 
+std::optional<VkClearValue> RenderTargetClearValue(VkFormat format, uint32_t fillTexel)
+{
+    VkClearValue value{};
+    const auto byte = [&](int index) { return float((fillTexel >> (8 * index)) & 0xFFu) / 255.0f; };
+    // sRGB clears take linear values; only 0 and 1 are sure to encode to the bytes 0 and 255.
+    const uint32_t colour = fillTexel & 0x00FFFFFFu;
+    const bool srgbExact = colour == 0 || colour == 0x00FFFFFFu;
+    switch (format)
+    {
+    case VK_FORMAT_D16_UNORM:
+        value.depthStencil = {float(fillTexel & 0xFFFFu) / 65535.0f, 0};
+        return value;
+    case VK_FORMAT_D24_UNORM_S8_UINT:
+    case VK_FORMAT_X8_D24_UNORM_PACK32:
+        value.depthStencil = {float(double(fillTexel & 0xFFFFFFu) / 16777215.0), 0};
+        return value;
+    case VK_FORMAT_D32_SFLOAT:
+    case VK_FORMAT_D32_SFLOAT_S8_UINT:
+        value.depthStencil = {std::bit_cast<float>(fillTexel), 0};
+        return value;
+    case VK_FORMAT_R8G8B8A8_SRGB:
+        if (!srgbExact)
+            return std::nullopt;
+        [[fallthrough]];
+    case VK_FORMAT_R8G8B8A8_UNORM:
+        value.color = {{byte(0), byte(1), byte(2), byte(3)}};
+        return value;
+    case VK_FORMAT_B8G8R8A8_SRGB:
+        if (!srgbExact)
+            return std::nullopt;
+        [[fallthrough]];
+    case VK_FORMAT_B8G8R8A8_UNORM:
+        value.color = {{byte(2), byte(1), byte(0), byte(3)}}; // blue is the first byte in memory
+        return value;
+    default:
+        return std::nullopt;
+    }
+}
+
 std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels)
 {
     const uint32_t last = mipLevels == 0 ? 0 : mipLevels - 1;

@@ -55,6 +55,12 @@ std::optional<VkImageAspectFlags> AttachmentViewAspects(VkFormat format, VkImage
 // not write; 1.0 (the far plane) is the nearest sound value.
 uint32_t RenderTargetFillTexel(VkFormat format);
 
+// The clear value that leaves every texel of a target of `format` exactly as a copy of the
+// 32-bit `fillTexel` would (depth from its low 16 or 24 bits or its float bits, stencil 0, each
+// byte of an 8-bit-per-channel colour format as one channel). None for formats whose texels a
+// 32-bit fill does not describe; those keep the staging upload.
+std::optional<VkClearValue> RenderTargetClearValue(VkFormat format, uint32_t fillTexel);
+
 // The mip level that each of the four single-level views shows. A chain shorter than four
 // levels repeats its smallest level, so every view exists and shows a level that exists.
 std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels);

@@ -157,17 +157,25 @@ void ZeTexture::Builder::CreateImage()
     if (texelCount > UINT32_MAX)
         throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
 
-    VkBufferUsageFlags stagingUsage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-    if (details.keepStaging)
-        stagingUsage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT;
-    auto staging = std::make_unique<ZeBuffer>(
-        device, sizeof(uint32_t), static_cast<uint32_t>(texelCount), stagingUsage,
-        VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-    staging->Map();
-    if (fillTexel)
-        std::fill_n(static_cast<uint32_t*>(staging->mapped), texelCount, *fillTexel);
-    else
-        std::memcpy(staging->mapped, pixels.data(), texelCount * sizeof(uint32_t));
+    // A fresh render target is one value everywhere: the device clears every level of it, which
+    // leaves the same texels as uploading and blitting a filled buffer, without the host fill.
+    const std::optional<VkClearValue> clearValue =
+        fillTexel ? RenderTargetClearValue(format, *fillTexel) : std::nullopt;
+    std::unique_ptr<ZeBuffer> staging;
+    if (!clearValue || details.keepStaging)
+    {
+        VkBufferUsageFlags stagingUsage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+        if (details.keepStaging)
+            stagingUsage |= VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        staging = std::make_unique<ZeBuffer>(
+            device, sizeof(uint32_t), static_cast<uint32_t>(texelCount), stagingUsage,
+            VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        staging->Map();
+        if (fillTexel)
+            std::fill_n(static_cast<uint32_t*>(staging->mapped), texelCount, *fillTexel);
+        else
+            std::memcpy(staging->mapped, pixels.data(), texelCount * sizeof(uint32_t));
+    }
 
     VkImageCreateInfo imageInfo{};
     imageInfo.sType = VK_STRUCTURE_TYPE_IMAGE_CREATE_INFO;
@@ -205,6 +213,26 @@ void ZeTexture::Builder::CreateImage()
 
     device.TransitionImageLayout(handles.image, format, VK_IMAGE_LAYOUT_UNDEFINED,
                                  VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, layerCount);
+
+    if (clearValue)
+    {
+        VkCommandBuffer commands = device.BeginSingleTimeCommands();
+        const VkImageSubresourceRange all{aspectMask == VK_IMAGE_ASPECT_COLOR_BIT ? aspectMask
+                                                                                  : FormatAspects(format),
+                                          0, VK_REMAINING_MIP_LEVELS, 0, layerCount};
+        if (all.aspectMask == VK_IMAGE_ASPECT_COLOR_BIT)
+            vkCmdClearColorImage(commands, handles.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                 &clearValue->color, 1, &all);
+        else
+            vkCmdClearDepthStencilImage(commands, handles.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                        &clearValue->depthStencil, 1, &all);
+        device.EndSingleTimeCommands(commands, GraphicsQueueKind);
+        device.TransitionImageLayout(handles.image, format, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                                     VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, layerCount);
+        if (details.keepStaging)
+            handles.staging = std::move(staging);
+        return;
+    }
 
     // The copy and the mip chain go in one submission; the queue is idle when it returns.
     VkCommandBuffer commands = device.BeginSingleTimeCommands();

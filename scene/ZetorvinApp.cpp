@@ -1,8 +1,8 @@
 #include "ZetorvinApp.hpp"
 
-#include "ClearedFrame.hpp"
 #include "DemoMaterials.hpp"
 #include "MaterialCreateInfo.hpp"
+#include "TerrainPageRenderer.hpp"
 #include "UniformUpload.hpp"
 #include "ZeMaterial.hpp"
 #include "ZeParticleSystem.hpp"
@@ -131,6 +131,13 @@ void ZetorvinApp::CreateMaterials()
     for (const auto& [binding, stages] : textures)
         at(binding) = GetTextureBinding(DemoBindingTexture(binding)->name, stages);
 
+    // The page-rendering material's textures, compute stage; looked up with the others so that
+    // a missing texture fails before any material exists.
+    std::shared_ptr<BindingInfo> pageHeightMap =
+        GetTextureBinding(AssetCatalogue::heightmapH.name, VK_SHADER_STAGE_COMPUTE_BIT);
+    std::shared_ptr<BindingInfo> pageBaseColour =
+        GetTextureBinding("Hologram_BC.tga", VK_SHADER_STAGE_COMPUTE_BIT);
+
     for (const DemoMaterialRow& row : DemoMaterialTable)
     {
         MaterialCreateInfo createInfo(renderer.GetRenderPassHandle(row.passId), row.blendMode,
@@ -144,6 +151,14 @@ void ZetorvinApp::CreateMaterials()
         std::shared_ptr<ZeMaterial> material = ZeMaterial::Create(device, std::move(createInfo));
         materialRegistry.try_emplace(std::string(row.name), std::move(material));
     }
+
+    // The virtual texture's pages are rendered from the height map and the base colour into
+    // the atlas made by CreateRenderTargets.
+    materialRegistry.try_emplace(
+        "TerrainComputeMaterial",
+        ZeMaterial::Create(device,
+                           MakeTerrainComputeMaterialInfo(terrainRvtTargets.at(0), std::move(pageHeightMap),
+                                                          std::move(pageBaseColour))));
 }
 
 void ZetorvinApp::CreateObjects()
@@ -181,48 +196,6 @@ void ZetorvinApp::UpdateEffectUniforms(int32_t frameIndex, float time)
     const size_t index = static_cast<size_t>(frameIndex);
     UploadUniformBlock(*bloomUniformBuffers.at(index), MakeBloomUniforms(tuning, time));
     UploadUniformBlock(*hologramUniformBuffers.at(index), MakeHologramUniforms(tuning));
-}
-
-void ZetorvinApp::RecordFrame()
-{
-    RecordClearedFrame(renderer);
-}
-
-void ZetorvinApp::Run()
-{
-    // However Run ends, normally or by a failure, the device is idle and the workers are
-    // stopped and joined before Run's locals and the application's members are released.
-    struct Shutdown
-    {
-        ZetorvinApp& app;
-        ~Shutdown()
-        {
-            vkDeviceWaitIdle(app.device.device);
-            app.renderer.workers.clear();
-        }
-    } shutdown{*this};
-
-    BindPassMaterials();
-    // A press and release that arrive within one frame's events still count as a press.
-    glfwSetInputMode(windowSettings.window, GLFW_STICKY_KEYS, GLFW_TRUE);
-    while (!glfwWindowShouldClose(windowSettings.window))
-    {
-        glfwPollEvents();
-        if (glfwGetKey(windowSettings.window, GLFW_KEY_ESCAPE) == GLFW_PRESS)
-            break;
-        if (!renderer.BeginFrame())
-            continue; // the swap chain was out of date and has been re-created
-        if (renderer.swapChainRecreated)
-        {
-            renderer.swapChainRecreated = false;
-            CreateRenderTargets();
-            CreateMaterials();
-            CreateObjects();
-            BindPassMaterials();
-        }
-        RecordFrame();
-        renderer.EndFrame();
-    }
 }
 
 } // namespace Zetorvin

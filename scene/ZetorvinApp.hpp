@@ -3,6 +3,7 @@
 #include "BaseScene.hpp"
 #include "EffectUniforms.hpp"
 #include "ObjectPushConstants.hpp"
+#include "RunHooks.hpp"
 #include "SceneUniforms.hpp"
 #include "ShadowUniforms.hpp"
 #include "TuningParameters.hpp"
@@ -18,6 +19,8 @@ namespace Zetorvin
 
 class ZeMaterial;
 class ZeParticleSystem;
+struct FrameInfo;
+struct RunState;
 
 // The demo scene: the per-frame uniform sets, render targets, particle systems, pass
 // materials and tuning parameters on top of the scene base.
@@ -37,8 +40,10 @@ public:
     virtual void CreateRenderTargets();
     // Writes the bloom and hologram blocks of one frame index from the tuning values.
     void UpdateEffectUniforms(int32_t frameIndex, float time);
-    // Records every pass of the current frame into the renderer's command buffers.
-    void RecordFrame();
+    // Records every pass of the current frame into the renderer's command buffers, in
+    // submission order, with the feedback hand-over in the read-back pass and the rendering of
+    // pending virtual-texture pages in the compute pass.
+    void RecordFrame(RunState& run, const FrameInfo& frame);
     // Starts a UI frame and builds the "ZeTorvin Controls" window: the timing section and the
     // tuning sections. `time` drives the animation auto-play.
     void DrawControls(float time);
@@ -66,6 +71,8 @@ public:
     std::unordered_map<uint32_t, std::shared_ptr<ZeMaterial>> passMaterials; // post-process chain
     // What the tuning panel edits; read by the effect uniforms and the post-process pushes.
     TuningParameters tuning;
+    // Observers of the main loop (tests, benchmark); empty in the demo.
+    RunHooks runHooks;
 };
 
 } // namespace Zetorvin

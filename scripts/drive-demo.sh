@@ -1,16 +1,28 @@
 #!/usr/bin/env bash
 # Runs the demo in its run folder on the current X display, waits for its window, optionally
-# leaves a screenshot, ends it with Escape and records its output and exit status.
+# leaves a screenshot or plays a list of actions, ends it with Escape and records its output and
+# exit status.
 #   drive-demo.sh <run folder> <output folder> [seconds to run before Escape] [screenshot.png]
+#                 [actions file]
 # Writes <output folder>/stdout, stderr and status. Any extra environment is passed through.
+#
+# An actions file replaces the wait and the screenshot: one action per line, played in order
+# once the window is up (coordinates inside the window):
+#   sleep <seconds>            shot <file.png>            key <xdotool key name>
+#   click <x> <y>              drag <x1> <y1> <x2> <y2>   resize <width> <height>
+#   close                      (asks the window to close, as a window manager's close button)
+# `close` needs ZT_CLOSE_WINDOW, the path of a program that sends the close request to a window
+# id. Blank lines and lines starting with # are skipped.
 set -u
 run_dir=$1
 out_dir=$2
 seconds=${3:-2}
 screenshot=${4:-}
+actions=${5:-}
 title="Zetorvin Engine Demo Scene"
 mkdir -p "$out_dir"
 out_dir=$(cd "$out_dir" && pwd)
+[ -n "$actions" ] && actions=$(cd "$(dirname "$actions")" && pwd)/$(basename "$actions")
 
 cd "$run_dir"
 ./zetorvin </dev/null >"$out_dir/stdout" 2>"$out_dir/stderr" &
@@ -24,15 +36,61 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 
+shoot() {
+  import -window "$window" "$1" 2>/dev/null || import -window root "$1"
+}
+
+# Presses and releases a mouse button at a window position; the moves are spread out so that
+# a frame of a few hundred milliseconds sees the button down and the cursor on its way.
+drag() {
+  xdotool mousemove --window "$window" "$1" "$2"
+  sleep 0.5
+  xdotool mousedown 1
+  sleep 0.8
+  local steps=8
+  for i in $(seq 1 $steps); do
+    xdotool mousemove --window "$window" $(($1 + ($3 - $1) * i / steps)) $(($2 + ($4 - $2) * i / steps))
+    sleep 0.2
+  done
+  sleep 0.8
+  xdotool mouseup 1
+  sleep 0.5
+}
+
+play() {
+  local verb a b c d
+  while read -r verb a b c d; do
+    case "$verb" in
+      "" | \#*) ;;
+      sleep) sleep "$a" ;;
+      shot) shoot "$a" ;;
+      key) xdotool key "$a" ;; # a tap far shorter than a frame
+      click)
+        xdotool mousemove --window "$window" "$a" "$b"
+        sleep 0.5
+        xdotool click 1
+        sleep 0.5
+        ;;
+      drag) drag "$a" "$b" "$c" "$d" ;;
+      resize) xdotool windowsize "$window" "$a" "$b" ;;
+      close) "$ZT_CLOSE_WINDOW" "$window" ;;
+      *) echo "drive-demo: unknown action $verb" >>"$out_dir/stderr" ;;
+    esac
+    kill -0 "$pid" 2>/dev/null || break
+  done <"$actions"
+}
+
 if [ -n "$window" ]; then
-  sleep "$seconds"
-  if [ -n "$screenshot" ]; then
-    import -window "$window" "$screenshot" 2>/dev/null || import -window root "$screenshot"
-  fi
-  # No window manager under Xvfb: give the window the keyboard focus, then hold Escape long
-  # enough for a frame to see it pressed (a press and release read in one event poll leave no
-  # trace in the key state). A demo still starting up gets the key again until it ends.
+  # No window manager under Xvfb: give the window the keyboard focus.
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+  if [ -n "$actions" ]; then
+    play
+  else
+    sleep "$seconds"
+    [ -n "$screenshot" ] && shoot "$screenshot"
+  fi
+  # Hold Escape long enough for a frame to see it pressed. A demo still starting up gets the
+  # key again until it ends.
   for _ in $(seq 1 20); do
     kill -0 "$pid" 2>/dev/null || break
     xdotool keydown Escape 2>/dev/null || true

@@ -8,6 +8,7 @@
 // materials.
 #include "BenchStats.hpp"
 #include "ClearedFrame.hpp"
+#include "CountingNew.hpp"
 #include "DemoFrame.hpp"
 #include "FramePlan.hpp"
 #include "WindowSettings.hpp"
@@ -27,39 +28,6 @@
 #include <new>
 #include <string>
 #include <vector>
-
-namespace
-{
-std::atomic<uint64_t> allocations{0};
-}
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size)
-{
-    return operator new(size);
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
-void operator delete[](void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
 
 using namespace Zetorvin;
 using namespace ZetorvinBench;

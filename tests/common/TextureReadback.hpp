@@ -6,6 +6,7 @@
 #include "ZeDevice.hpp"
 #include "ZeTexture.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -42,16 +43,14 @@ inline void Barrier(VkCommandBuffer commands, VkImage image, const VkImageSubres
                          0, nullptr, 0, nullptr, 1, &barrier);
 }
 
-// Copies one level and layer of a texture (in `layout`, SHADER_READ_ONLY_OPTIMAL unless given) into
-// a host buffer and returns its bytes; the image goes back to that layout.
-inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
-                                     uint32_t level, uint32_t layer, VkImageAspectFlags aspect,
-                                     uint32_t bytesPerTexel,
-                                     VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)
+// Copies a rectangle of one level and layer of a texture (in `layout`) into a host buffer and
+// returns its bytes, rows tightly packed; the image goes back to that layout.
+inline std::vector<uint8_t> ReadBackRegion(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
+                                           uint32_t level, uint32_t layer, VkImageAspectFlags aspect,
+                                           uint32_t bytesPerTexel, VkOffset2D offset, VkExtent2D extent,
+                                           VkImageLayout layout)
 {
-    const uint32_t width = std::max(1u, texture.details.width >> level);
-    const uint32_t height = std::max(1u, texture.details.height >> level);
-    const uint32_t size = width * height * bytesPerTexel;
+    const uint32_t size = extent.width * extent.height * bytesPerTexel;
     Zetorvin::ZeBuffer host(device, size, 1, VK_BUFFER_USAGE_TRANSFER_DST_BIT,
                             VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
     host.Map();
@@ -66,7 +65,8 @@ inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin:
             VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     VkBufferImageCopy region{};
     region.imageSubresource = {aspect, level, layer, 1};
-    region.imageExtent = {width, height, 1};
+    region.imageOffset = {offset.x, offset.y, 0};
+    region.imageExtent = {extent.width, extent.height, 1};
     vkCmdCopyImageToBuffer(commands, texture.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, host.buffer,
                            1, &region);
     Barrier(commands, texture.handles.image, range, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, layout,
@@ -76,6 +76,18 @@ inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin:
     std::vector<uint8_t> bytes(size);
     std::memcpy(bytes.data(), host.mapped, size);
     return bytes;
+}
+
+// Copies one whole level and layer of a texture (in `layout`, SHADER_READ_ONLY_OPTIMAL unless
+// given) into a host buffer and returns its bytes; the image goes back to that layout.
+inline std::vector<uint8_t> ReadBack(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& texture,
+                                     uint32_t level, uint32_t layer, VkImageAspectFlags aspect,
+                                     uint32_t bytesPerTexel,
+                                     VkImageLayout layout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL)
+{
+    const VkExtent2D extent{std::max(1u, texture.details.width >> level),
+                            std::max(1u, texture.details.height >> level)};
+    return ReadBackRegion(device, texture, level, layer, aspect, bytesPerTexel, {0, 0}, extent, layout);
 }
 
 } // namespace ZetorvinTest

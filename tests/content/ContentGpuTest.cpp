@@ -39,8 +39,10 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     EXPECT_EQ(atlas.details.mipLevels, 15u);
     EXPECT_EQ(atlas.handles.mipViews.size(), 4u);
 
-    // The twelve materials, built against the real render passes and shader files.
-    ASSERT_EQ(app.materialRegistry.size(), 12u);
+    // The twelve materials, built against the real render passes and shader files, and the
+    // virtual texture's page-rendering material.
+    ASSERT_EQ(app.materialRegistry.size(), 13u);
+    EXPECT_EQ(app.GetMaterial("TerrainComputeMaterial")->materialType, 4u);
     std::set<const BindingInfo*> sceneBindings;
     for (const DemoMaterialRow& row : DemoMaterialTable)
     {
@@ -64,7 +66,7 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
         before.insert(material.get());
     const std::shared_ptr<ZeMaterial> held = app.GetMaterial("UIMaterial");
     app.CreateMaterials();
-    ASSERT_EQ(app.materialRegistry.size(), 12u);
+    ASSERT_EQ(app.materialRegistry.size(), 13u);
     for (const auto& [name, material] : app.materialRegistry)
         EXPECT_EQ(before.count(material.get()), 0u) << name;
     EXPECT_NE(app.GetMaterial("UIMaterial"), held);

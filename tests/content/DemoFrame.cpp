@@ -2,6 +2,7 @@
 
 #include "ClearedFrame.hpp"
 #include "FramePlan.hpp"
+#include "FrameRules.hpp"
 #include "SceneDrawing.hpp"
 #include "SceneLights.hpp"
 #include "UniformUpload.hpp"
@@ -29,29 +30,6 @@ ZeCamera DemoCamera(float aspect)
     camera.projection[3][2] = -0.10001f;
     return camera;
 }
-
-namespace
-{
-// The sampling spread of each post-process pass, in "Downsample Spread" (down) or "Upsample
-// Spread" (up) units.
-float SpreadFactor(const TuningParameters& tuning, uint32_t pass)
-{
-    struct Spread
-    {
-        uint32_t pass;
-        float factor;
-        bool down;
-    };
-    constexpr Spread spreads[] = {{BloomDownHalfPass, 1.0f, true},   {BloomDownQuarterPass, 2.0f, true},
-                                  {BloomDownEighthPass, 4.0f, true}, {BloomDownSixteenthPass, 8.0f, true},
-                                  {BloomUpEighthPass, 16.0f, false}, {BloomUpQuarterPass, 8.0f, false},
-                                  {BloomUpHalfPass, 4.0f, false},    {PostProcessPass, 2.0f, false}};
-    for (const Spread& spread : spreads)
-        if (spread.pass == pass)
-            return spread.factor * (spread.down ? tuning.downsampleSpread : tuning.upsampleSpread);
-    return 1.0f;
-}
-} // namespace
 
 void RecordDemoFrame(ZetorvinApp& app, ZeCamera& camera, float time, float deltaTime,
                      const std::function<void(VkCommandBuffer)>& drawVisibility)
@@ -115,12 +93,12 @@ void RecordDemoFrame(ZetorvinApp& app, ZeCamera& camera, float time, float delta
         case BloomUpEighthPass:
         {
             const std::shared_ptr<ZeMaterial>& material = app.passMaterials.at(pass);
-            const float k = SpreadFactor(app.tuning, pass);
-            const float push[4] = {k * (1.0f / 1920.0f) * 0.5f, k * (1.0f / 1080.0f) * 0.5f, 0.0f, 0.0f};
+            const PostPushConstants push =
+                MakePostPushConstants(app.tuning, pass, app.windowSettings.renderExtent);
             renderer.BeginRenderPass(pass);
             material->Bind(frame, commands, VK_PIPELINE_BIND_POINT_GRAPHICS);
             vkCmdPushConstants(commands, material->pipelineLayout, VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                               sizeof(push), push);
+                               sizeof(push), &push);
             vkCmdDraw(commands, 6, 1, 0, 0);
             renderer.WriteTimestamp(pass, true);
             vkCmdEndRenderPass(commands);

@@ -110,6 +110,6 @@ TEST_F(Application, LookUpsOfNamesNotRegisteredFailWithTheirMessages)
     ZetorvinTest::ExpectThrowMessage([&] { app.GetModel("hologram_torus.obj"); },
                                      "ZETORIVN ERROR::Model not yet Loaded!!");
     // A catalogue material that the demo does not build.
-    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("TerrainComputeMaterial"); },
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("TerrainMaterial"); },
                                      "ZETORIVN ERROR::Material not yet Loaded!!");
 }

@@ -1,4 +1,5 @@
 // Runs the built demo in its run folder as a user would and checks what it prints and returns.
+#include "DemoDriver.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
@@ -14,20 +15,7 @@
 
 namespace
 {
-namespace fs = std::filesystem;
-
-struct DemoRun
-{
-    std::vector<std::string> out;
-    std::string err;
-    int status = -1;
-};
-
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace ZetorvinTest;
 
 // Width and height from a PNG's header (0, 0 when the file is no PNG).
 std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
@@ -40,26 +28,6 @@ std::pair<uint32_t, uint32_t> PngSize(const std::string& bytes)
                (uint32_t(uint8_t(bytes[at + 2])) << 8) | uint32_t(uint8_t(bytes[at + 3]));
     };
     return {big(16), big(20)};
-}
-
-DemoRun Drive(const std::string& environment, const std::string& name, const std::string& screenshot = "",
-              const std::string& runDir = ZT_RUN_DIR)
-{
-    // Per process: other checkouts on the machine may run the same test at the same time.
-    const fs::path out =
-        fs::temp_directory_path() / ("zetorvin-e2e-" + name + "-" + std::to_string(getpid()));
-    fs::remove_all(out);
-    const std::string command = environment + " " + ZT_SOURCE_DIR "/scripts/drive-demo.sh " + runDir + " " +
-                                out.string() + " 1 " + screenshot;
-    EXPECT_EQ(std::system(command.c_str()), 0);
-    DemoRun run;
-    std::istringstream lines(ReadFile(out / "stdout"));
-    for (std::string line; std::getline(lines, line);)
-        run.out.push_back(line);
-    run.err = ReadFile(out / "stderr");
-    run.status = std::stoi(ReadFile(out / "status"));
-    fs::remove_all(out);
-    return run;
 }
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& prefix, size_t from = 0)
@@ -145,20 +113,8 @@ TEST_F(StartupE2e, NoDisplayFailsNamingTheWindowingLibrary)
 // A run folder whose textures folder lacks one of the application's textures.
 TEST_F(StartupE2e, MissingTextureEndsConstructionWithTheLoadersMessage)
 {
-    const fs::path run = fs::temp_directory_path() / ("zetorvin-e2e-runfolder-" + std::to_string(getpid()));
-    fs::remove_all(run);
-    const fs::path built = ZT_RUN_DIR;
-    fs::create_directories(run / "Resources" / "Textures");
-    fs::create_symlink(built / "zetorvin", run / "zetorvin");
-    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources"))
-        if (entry.path().filename() != "Textures")
-            fs::create_directory_symlink(entry.path(), run / "Resources" / entry.path().filename());
-    for (const fs::directory_entry& entry : fs::directory_iterator(built / "Resources" / "Textures"))
-        if (entry.path().filename() != "Hologram_BC.tga")
-            fs::create_symlink(entry.path(), run / "Resources" / "Textures" / entry.path().filename());
-
-    const DemoRun result = Drive("", "missing", "", run.string());
-    fs::remove_all(run);
+    const RunFolderCopy run("missing", {{"Hologram_BC.tga", ""}});
+    const DemoRun result = Drive("", "missing", "", run.Path());
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "ZETORVIN ERROR::Failed to load Texture File!\n");
 }

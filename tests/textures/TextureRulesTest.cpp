@@ -213,10 +213,12 @@ TEST(PngCompleteness, ChunksMustRunWholeUpToTheEnd)
     const std::vector<uint8_t> signature{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
     auto chunk = [](const char* type, uint32_t length, size_t present)
     {
-        std::vector<uint8_t> bytes{static_cast<uint8_t>(length >> 24), static_cast<uint8_t>(length >> 16),
-                                   static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
-        bytes.insert(bytes.end(), type, type + 4);
-        bytes.resize(bytes.size() + present + 4, 0); // data and CRC
+        std::vector<uint8_t> bytes(8 + present + 4, 0); // length, type, data and CRC
+        for (int i = 0; i < 4; ++i)
+        {
+            bytes[i] = static_cast<uint8_t>(length >> (24 - 8 * i));
+            bytes[4 + i] = static_cast<uint8_t>(type[i]);
+        }
         return bytes;
     };
     const auto header = chunk("IHDR", 13, 13);
@@ -240,4 +242,36 @@ TEST(TgaCompleteness, PngSignatureIsRecognised)
     EXPECT_TRUE(IsPngData(std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0}));
     EXPECT_FALSE(IsPngData(std::vector<uint8_t>{0x89, 'P', 'N', 'G', '\r', '\n', 0x1A}));
     EXPECT_FALSE(IsPngData(TgaHeader(2, 1, 1, 32)));
+}
+
+// The device clear must leave exactly the texels the 32-bit fill would have: each format's
+// reading of the same bits.
+TEST(RenderTargetContent, ClearValueReadsTheFillAsTheFormatStoresIt)
+{
+    const auto depth = [](VkFormat format, uint32_t fill)
+    { return RenderTargetClearValue(format, fill)->depthStencil; };
+    EXPECT_EQ(depth(VK_FORMAT_D32_SFLOAT, RenderTargetFillTexel(VK_FORMAT_D32_SFLOAT)).depth, 1.0f);
+    EXPECT_EQ(depth(VK_FORMAT_D32_SFLOAT_S8_UINT, RenderTargetFillTexel(VK_FORMAT_D32_SFLOAT_S8_UINT)).depth,
+              1.0f);
+    EXPECT_EQ(depth(VK_FORMAT_D24_UNORM_S8_UINT, 0xFFFFFFFFu).depth, 1.0f);
+    EXPECT_EQ(depth(VK_FORMAT_D16_UNORM, 0xFFFFFFFFu).depth, 1.0f);
+    EXPECT_EQ(depth(VK_FORMAT_D16_UNORM, 0x00008000u).depth, 32768.0f / 65535.0f);
+    EXPECT_EQ(depth(VK_FORMAT_D24_UNORM_S8_UINT, 0x00FFFFFFu).stencil, 0u);
+
+    const auto colour = [](VkFormat format, uint32_t fill)
+    {
+        const VkClearColorValue value = RenderTargetClearValue(format, fill)->color;
+        return std::array<float, 4>{value.float32[0], value.float32[1], value.float32[2], value.float32[3]};
+    };
+    using Rgba = std::array<float, 4>;
+    EXPECT_EQ(colour(VK_FORMAT_R8G8B8A8_SRGB, 0xFFFFFFFFu), (Rgba{1.0f, 1.0f, 1.0f, 1.0f}));
+    // Bytes in memory order: the first is red in RGBA formats and blue in BGRA ones.
+    EXPECT_EQ(colour(VK_FORMAT_R8G8B8A8_UNORM, 0xFF0000FFu), (Rgba{1.0f, 0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(colour(VK_FORMAT_B8G8R8A8_UNORM, 0xFF0000FFu), (Rgba{0.0f, 0.0f, 1.0f, 1.0f}));
+    EXPECT_EQ(colour(VK_FORMAT_B8G8R8A8_SRGB, 0x00000000u), (Rgba{0.0f, 0.0f, 0.0f, 0.0f}));
+
+    // What a clear cannot promise to reproduce byte for byte keeps the upload.
+    EXPECT_FALSE(RenderTargetClearValue(VK_FORMAT_R8G8B8A8_SRGB, 0xFF808080u));
+    EXPECT_FALSE(RenderTargetClearValue(VK_FORMAT_R32G32B32A32_SFLOAT, 0xFFFFFFFFu));
+    EXPECT_FALSE(RenderTargetClearValue(VK_FORMAT_R16G16B16A16_SFLOAT, 0xFFFFFFFFu));
 }

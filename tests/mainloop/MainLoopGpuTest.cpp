@@ -1,0 +1,241 @@
+// The demo's main loop on the device, driven through its hooks: the virtual texture's round trip
+// from feedback to rendered, valid pages; quitting while a feedback job runs; a resize that
+// rebuilds the pass resources while the camera, input and virtual texture live on.
+#include "DemoDriver.hpp"
+#include "ExpectThrowMessage.hpp"
+#include "TextureReadback.hpp"
+#include "ValidationLog.hpp"
+
+#include "FeedbackHandOver.hpp"
+#include "ResourcePaths.hpp"
+#include "TerrainPageLayout.hpp"
+#include "VirtualPageTable.hpp"
+#include "VirtualTextureZeponent.hpp"
+#include "ZeModel.hpp"
+#include "ZeSwapChain.hpp"
+#include "ZeTextureBuilder.hpp"
+#include "ZeWorker.hpp"
+#include "ZetorvinApp.hpp"
+
+#include <GLFW/glfw3.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <thread>
+
+namespace
+{
+using namespace Zetorvin;
+
+// A square of 2 * half units on the ground, centred under the camera's view: the terrain that
+// the visibility pass draws, so that its feedback requests pages.
+std::shared_ptr<ZeModel> GroundQuad(ZeDevice& device, float half)
+{
+    auto shape = std::make_shared<ZeModel::Builder::BuildShape>();
+    for (const auto& [x, z] : {std::pair{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}})
+    {
+        Vertex v{};
+        v.position = {x * half, 0.0f, z * half};
+        v.normal = {0.0f, 1.0f, 0.0f};
+        shape->vertices.push_back(v);
+    }
+    shape->indices = {0, 1, 2, 0, 2, 3};
+    shape->min = {-half, 0.0f, -half};
+    shape->max = {half, 0.0f, half};
+    ZeModel::Builder builder;
+    builder.shapes.push_back(shape);
+    return std::make_shared<ZeModel>(device, builder);
+}
+
+const VirtualPageTable& UploadedTable(const ZetorvinApp& app)
+{
+    return *static_cast<const VirtualPageTable*>(app.pageTableBuffers[0]->mapped);
+}
+
+size_t ValidPagesBelowTop(const VirtualPageTable& table)
+{
+    size_t count = 0;
+    for (uint32_t key = 0; key < kTopPageKey; ++key)
+        count += table.pages[key].valid;
+    return count;
+}
+
+class MainLoop : public ZetorvinTest::ValidatedTest
+{
+};
+} // namespace
+
+// Feedback of the ground requests pages; a job places them, the compute pass renders them, the
+// next job marks them valid and the page table in the shared buffer says so. Each valid page's
+// slot holds the terrain of its page: its alpha is the height map over the page's range.
+TEST_F(MainLoop, RequestedPagesAreRenderedIntoTheirSlotsAndUploadedValid)
+{
+    ZetorvinApp app;
+    app.visibilityList.emplace(0u, ZeEntity("Ground", GroundQuad(app.device, 40.0f), {}));
+    uint64_t frames = 0;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        frames = report.frameCounter;
+        if ((ValidPagesBelowTop(UploadedTable(app)) >= 2 && UploadedTable(app).pages[kTopPageKey].valid) ||
+            frames >= 40)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_LT(frames, 40u) << "no pages became valid";
+
+    const VirtualPageTable& table = UploadedTable(app);
+    EXPECT_EQ(table.params.grid[0], 8.0f);
+    EXPECT_EQ(table.params.atlas[0], 16384.0f);
+
+    // The height map as the page shader reads it (red channel, rows as loaded).
+    ZeTexture::Builder height(app.device, AssetCatalogue::heightmapH);
+    height.LoadFile(ResourcePaths::texturesFolder + AssetCatalogue::heightmapH.name, true);
+    const uint32_t hw = height.details.width, hh = height.details.height;
+
+    size_t checked = 0;
+    for (uint32_t key = 0; key <= kTopPageKey; ++key)
+    {
+        const VirtualPage& page = table.pages[key];
+        if (!page.valid)
+            continue;
+        SCOPED_TRACE("page key " + std::to_string(key));
+        const PagePosition position = PageOf({key - kFirstPageKey[page.mip], page.mip});
+        EXPECT_EQ(position.x, static_cast<uint32_t>(page.pageX));
+        EXPECT_EQ(position.y, static_cast<uint32_t>(page.pageY));
+        const TexelRect interior = PageInterior(page.slotX, page.slotY, table.params);
+        const UvRect uv = PageUvRect(position);
+        const std::vector<uint8_t> texels = ZetorvinTest::ReadBackRegion(
+            app.device, *app.terrainRvtTargets[0], 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4,
+            {interior.x, interior.y},
+            {static_cast<uint32_t>(interior.width), static_cast<uint32_t>(interior.height)},
+            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+        // Sampled on a coarse grid across the interior: the page's alpha follows the height
+        // map at the same virtual position, and its colour is not empty.
+        double heightError = 0.0;
+        int samples = 0, coloured = 0;
+        for (int32_t y = 4; y < interior.height; y += 64)
+            for (int32_t x = 4; x < interior.width; x += 64)
+            {
+                const uint8_t* texel = &texels[(static_cast<size_t>(y) * interior.width + x) * 4];
+                const double u = uv.u0 + (x + 0.5) / interior.width * (uv.u1 - uv.u0);
+                const double v = uv.v0 + (y + 0.5) / interior.height * (uv.v1 - uv.v0);
+                const uint32_t hx = std::min(hw - 1, static_cast<uint32_t>(u * hw));
+                const uint32_t hy = std::min(hh - 1, static_cast<uint32_t>(v * hh));
+                const double expected = height.pixels[size_t{hy} * hw + hx] & 0xffu;
+                heightError += std::abs(texel[3] - expected);
+                coloured += (texel[0] | texel[1] | texel[2]) != 0 ? 1 : 0;
+                ++samples;
+            }
+        EXPECT_LT(heightError / samples, 8.0);
+        EXPECT_EQ(coloured, samples);
+        ++checked;
+    }
+    EXPECT_GE(checked, 3u); // the top page and at least two below it
+}
+
+// Closing while a job runs: the loop ends, and the job runs to its end on a live component
+// before Run returns.
+TEST_F(MainLoop, QuittingWhileAFeedbackJobRunsWaitsForIt)
+{
+    ZetorvinApp app;
+    std::atomic<int> jobsStarted{0};
+    std::atomic<bool> slowJobFinished{false};
+    app.runHooks.jobProbe = [&]
+    {
+        if (++jobsStarted == 2)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            slowJobFinished = true;
+        }
+    };
+    bool closedWhileRunning = false;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (jobsStarted == 2 && !slowJobFinished && report.worker->GetState() == WorkerStarted)
+        {
+            closedWhileRunning = true;
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        }
+        if (report.frameCounter >= 60)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_TRUE(closedWhileRunning);
+    EXPECT_TRUE(slowJobFinished);
+    EXPECT_TRUE(app.renderer.workers.empty());
+}
+
+// A resize re-creates the swap chain; the next frame rebuilds targets, materials, objects and
+// the worker before it records, and the run's camera entity, component and hand-over live on.
+TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
+{
+    ZetorvinApp app;
+    struct Seen
+    {
+        const ZeEntity* camera = nullptr;
+        const VirtualTextureZeponent* component = nullptr;
+        const FeedbackHandOver* handOver = nullptr;
+        const ZeMaterial* hologramMaterial = nullptr;
+        uint32_t hologramId = 0;
+    };
+    auto look = [&](const RunFrameReport& report)
+    {
+        return Seen{report.cameraEntity, report.component, report.handOver,
+                    app.GetMaterial("VolumetricHologramMaterial").get(), app.sortedList.begin()->first};
+    };
+    Seen before, after;
+    uint64_t resizedAt = 0;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (report.frameCounter == 3)
+        {
+            before = look(report);
+            glfwSetWindowSize(app.windowSettings.window, 800, 600);
+            resizedAt = report.frameCounter;
+        }
+        else if (resizedAt != 0 && app.renderer.swapChain->swapChainExtent.width == 800 &&
+                 !app.renderer.swapChainRecreated)
+        {
+            after = look(report);
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        }
+        if (report.frameCounter >= 30)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_NE(after.camera, nullptr) << "the swap chain was not re-created at 800 x 600";
+    EXPECT_EQ(app.renderer.swapChain->swapChainExtent.height, 600u);
+    EXPECT_EQ(after.camera, before.camera);
+    EXPECT_EQ(after.component, before.component);
+    EXPECT_EQ(after.handOver, before.handOver);
+    EXPECT_NE(after.hologramMaterial, before.hologramMaterial);
+    EXPECT_GT(after.hologramId, before.hologramId);
+    // The rebuilt hologram holds the rebuilt material.
+    EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
+}
+
+// A failure in Run's set-up (the window icon's file broken after the textures were loaded) leaves
+// Run with its message after the worker that set-up started is stopped and joined; the
+// application is then released cleanly.
+TEST_F(MainLoop, AFailureInRunsSetUpStopsTheWorkerBeforeItLeaves)
+{
+    namespace fs = std::filesystem;
+    const fs::path runFolder = fs::current_path();
+    const ZetorvinTest::RunFolderCopy copy("runfail", {{"ZetorvinLogo.tga", "not an image"}});
+    {
+        ZetorvinApp app;
+        // The logo has been loaded as a texture; the icon reads the file again in Run.
+        fs::current_path(copy.Path());
+        bool frame = false;
+        app.runHooks.afterFrame = [&](const RunFrameReport&) { frame = true; };
+        ZetorvinTest::ExpectThrowMessage([&] { app.Run(); }, "ZETORVIN ERROR::Could not Load Icon Image!");
+        fs::current_path(runFolder);
+        EXPECT_FALSE(frame);
+        EXPECT_TRUE(app.renderer.workers.empty());
+        EXPECT_TRUE(app.uiList.empty());
+    }
+}
