@@ -13,6 +13,8 @@
 //                                   line with the frame, the resident size and the engine's
 //                                   live GPU-object counts.
 
+#include "FrameRules.hpp"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -38,6 +40,9 @@ struct DemoSwitches
     std::string memoryLogPath;
 
     bool Reference() const { return !referencePath.empty(); }
+    // The reference picture's time, every frame: kReferenceTime with the step of frozen time
+    // (0, as while P holds time), and no camera step.
+    static FrameTime ReferenceTime() { return {kReferenceTime, 0.0f, 0.0f}; }
     // The frame (1 = the first) whose present is captured, or 0 for none.
     uint64_t CaptureFrame() const { return Reference() ? referenceFrames : 0; }
     // True once `endedFrames` frames are enough: the loop ends.

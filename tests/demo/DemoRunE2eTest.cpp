@@ -1,13 +1,13 @@
 // The built demo under its test switches, in its run folder with the validation layer on: the
 // reference picture against the committed one, and a long run whose memory and live GPU
 // objects stay steady.
+#include "DemoDriver.hpp"
 #include "ValidationLog.hpp"
 
 #include "CaptureRules.hpp"
 #include "ImageCompare.hpp"
 
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +21,8 @@
 namespace
 {
 namespace fs = std::filesystem;
+using ZetorvinTest::LoadPng;
+using ZetorvinTest::ReadFile;
 using ZetorvinTest::RgbaImage;
 
 // Where the runs leave their pictures and logs: kept after the test, for a look on failure.
@@ -33,20 +35,15 @@ struct DemoResult
     std::string err;
 };
 
-std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// Runs the demo in the run folder with `environment` (NAME=value words) and waits for it to end
-// by itself.
-DemoResult RunDemo(const std::string& environment, const std::string& name)
+// Runs the demo in `runDir` with `environment` (NAME=value words) and waits for it to end by
+// itself; its output goes to the output folder under `name`.
+DemoResult RunDemo(const std::string& environment, const std::string& name,
+                   const std::string& runDir = ZT_RUN_DIR)
 {
     fs::create_directories(kOutput);
     const fs::path out = kOutput / (name + ".stdout");
     const fs::path err = kOutput / (name + ".stderr");
-    const std::string command = "cd '" ZT_RUN_DIR "' && env " + environment + " ./zetorvin </dev/null >'" +
+    const std::string command = "cd '" + runDir + "' && env " + environment + " ./zetorvin </dev/null >'" +
                                 out.string() + "' 2>'" + err.string() + "'";
     const int raw = std::system(command.c_str());
     DemoResult result;
@@ -54,19 +51,6 @@ DemoResult RunDemo(const std::string& environment, const std::string& name)
     result.out = ReadFile(out);
     result.err = ReadFile(err);
     return result;
-}
-
-RgbaImage LoadPng(const fs::path& path)
-{
-    int width = 0, height = 0, channels = 0;
-    stbi_set_flip_vertically_on_load(0);
-    stbi_uc* pixels = stbi_load(path.string().c_str(), &width, &height, &channels, 4);
-    if (pixels == nullptr)
-        return {};
-    RgbaImage image{uint32_t(width), uint32_t(height),
-                    std::vector<uint8_t>(pixels, pixels + size_t(width) * size_t(height) * 4)};
-    stbi_image_free(pixels);
-    return image;
 }
 
 class DemoRunE2e : public ZetorvinTest::ValidatedTest
@@ -87,8 +71,8 @@ TEST_F(DemoRunE2e, ReferencePictureMatchesTheCommittedOne)
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
-    const RgbaImage actual = LoadPng(result);
-    const RgbaImage expected = LoadPng(reference);
+    const RgbaImage actual = LoadPng(result.string());
+    const RgbaImage expected = LoadPng(reference.string());
     // The window's default size at the display's content scale of 1.
     EXPECT_EQ(actual.width, 1600u);
     EXPECT_EQ(actual.height, 900u);
@@ -133,7 +117,8 @@ std::vector<MemorySample> ReadMemoryLog(const fs::path& path)
     return samples;
 }
 
-// The long run's length. 1,000 frames take lavapipe about kLongRunMinutes on this machine.
+// The long run's length: 1,000 frames take lavapipe about three minutes with the validation
+// layer on (the test's time-out allows ten).
 constexpr uint64_t kLongRunFrames = 1000;
 } // namespace
 
@@ -142,9 +127,11 @@ TEST_F(DemoRunE2e, LongRunKeepsMemoryAndLiveObjectsSteady)
     const fs::path log = kOutput / "memory.log";
     fs::create_directories(kOutput);
     fs::remove(log);
+    // In a copy of the run folder: the UI's settings file it writes stays out of the shared one.
+    const ZetorvinTest::RunFolderCopy folder("longrun");
     const DemoResult run = RunDemo("ZETORVIN_FRAME_LIMIT=" + std::to_string(kLongRunFrames) +
                                        " ZETORVIN_MEMORY_LOG='" + log.string() + "'",
-                                   "longrun");
+                                   "longrun", folder.Path());
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
 
