@@ -36,9 +36,7 @@ void ZetorvinApp::DrawControls(float time)
     static bool autoPlay = false;
     static float animRate = kDefaultAnimRate;
 
-    ImGui_ImplVulkan_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
+    BeginUiFrame();
 
     // The close button clears `controlsOpen`; the window is still built every frame.
     // On a first start the window would fit itself to the first frames' content, before the
@@ -73,6 +71,13 @@ void ZetorvinApp::DrawControls(float time)
         ImGui::Checkbox("Auto-Play Animation", &autoPlay);
     }
     ImGui::End();
+}
+
+void ZetorvinApp::BeginUiFrame()
+{
+    ImGui_ImplVulkan_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
 }
 
 void ZetorvinApp::DrawTimings()

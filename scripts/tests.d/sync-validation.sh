@@ -5,4 +5,4 @@
 # is left to the ordinary run.)
 set -euo pipefail
 cd "$(dirname "$0")/../../build"
-ZT_SYNC_VALIDATION=1 ctest -j8 --output-on-failure -R '^(RendererGpu|SwapChain|StartupE2e|DeviceContext|Buffers|MainLoop|DemoE2e)\.'
+ZT_SYNC_VALIDATION=1 ctest -j8 --output-on-failure -R '^(RendererGpu|SwapChain|StartupE2e|DeviceContext|Buffers|MainLoop|DemoE2e)\.|^DemoRunE2e\.Reference'
