@@ -5,6 +5,8 @@
 
 #include <vulkan/vulkan.h>
 
+#include "LiveObjects.hpp"
+
 namespace Zetorvin
 {
 
@@ -37,6 +39,7 @@ public:
 
 private:
     void Release();
+    LiveCounter<LiveKind::Buffer> liveCounter;
 };
 
 // A uniform set: one host-visible, coherent, persistently mapped buffer per frame index.

@@ -8,6 +8,7 @@
 #include <vulkan/vulkan.h>
 
 #include "BindingInfo.hpp"
+#include "LiveObjects.hpp"
 #include "MaterialCreateInfo.hpp"
 #include "ShaderInfo.hpp"
 #include "ZeDescriptorPool.hpp"
@@ -74,6 +75,7 @@ private:
     void CreateDescriptors();
     void CreatePipelineLayout();
     void CreatePipeline();
+    LiveCounter<LiveKind::Material> liveCounter;
 };
 
 // Refuses shader lists a material cannot be built from: an empty one, and a compute material

@@ -10,8 +10,10 @@
 #include "TextureRules.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
+#include "ZePresentCapture.hpp"
 #include "ZeRenderPass.hpp"
 #include "ZeSwapChain.hpp"
+#include "ZeTexture.hpp"
 #include "ZeWorker.hpp"
 
 namespace Zetorvin
@@ -89,6 +91,7 @@ void ZeRenderer::Release() noexcept
     workers.clear();
     queries.clear();
     renderPasses.clear();
+    lastCapture.reset();
     swapChain.reset();
 }
 
@@ -295,7 +298,23 @@ void ZeRenderer::EndFrame()
         if (vkEndCommandBuffer(activeCommandBuffers[passId]) != VK_SUCCESS)
             throw std::runtime_error("ZETORVIN ERROR:: Failed to record Command Buffer");
 
-    const VkResult presented = submitting.SubmitPasses(activeCommandBuffers, frameOrder, workers);
+    std::function<void(const CapturedImage&)> onCaptured = std::move(pendingCapture);
+    pendingCapture = nullptr;
+    if (onCaptured)
+    {
+        // A present may still wait for the previous capture's semaphore.
+        if (lastCapture)
+            vkDeviceWaitIdle(device.device);
+        lastCapture.reset();
+        const VkImage image = submitting.postProcessAttachments.at(SwapChainImageAttachment)
+                                  .at(submitting.imageIndex)
+                                  ->handles.image;
+        lastCapture = std::make_unique<ZePresentCapture>(device, image, submitting.colorFormat,
+                                                         submitting.swapChainExtent);
+    }
+
+    const VkResult presented = submitting.SubmitPasses(activeCommandBuffers, frameOrder, workers,
+                                                       onCaptured ? lastCapture.get() : nullptr);
     if (presented == VK_ERROR_OUT_OF_DATE_KHR || presented == VK_SUBOPTIMAL_KHR ||
         windowSettings.framebufferResized)
         RecreationSequence();
@@ -307,6 +326,27 @@ void ZeRenderer::EndFrame()
     chain.frameStarted = false;
     chain.currentFrame = 1 - chain.currentFrame;
     ++frameCounter;
+
+    if (onCaptured)
+        onCaptured(lastCapture->Read());
+}
+
+bool ZeRenderer::CanCapture() const
+{
+    const ZeSwapChain& chain = Chain();
+    return (chain.imageUsage & VK_IMAGE_USAGE_TRANSFER_SRC_BIT) != 0 && IsCapturableFormat(chain.colorFormat);
+}
+
+void ZeRenderer::CaptureNextPresent(std::function<void(const CapturedImage&)> onCaptured)
+{
+    if (!CanCapture())
+        throw std::runtime_error("ZETORVIN ERROR::Swap Chain images cannot be captured!");
+    pendingCapture = std::move(onCaptured);
+}
+
+void ZeRenderer::CaptureNextPresent(const std::string& pngPath)
+{
+    CaptureNextPresent([pngPath](const CapturedImage& image) { WritePng(pngPath, image); });
 }
 
 void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, uint32_t mipLevels)

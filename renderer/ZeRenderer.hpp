@@ -2,13 +2,16 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <vulkan/vulkan.h>
 
 #include "BindingInfo.hpp"
+#include "CaptureRules.hpp"
 #include "PassIds.hpp"
 #include "PassSubmitInfo.hpp"
 #include "TimingStat.hpp"
@@ -20,6 +23,7 @@ namespace Zetorvin
 struct WindowSettings;
 class ZeDevice;
 class ZeSwapChain;
+class ZePresentCapture;
 class ZeRenderPass;
 class ZeWorker;
 class ZeCamera;
@@ -66,6 +70,15 @@ public:
     std::unique_ptr<BindingInfo> MakeAttachmentBindingInfo(uint32_t attachmentId, uint32_t stageFlags) const;
     void AddWorker();
 
+    // The next frame that EndFrame presents is also copied out of its swap-chain image, after
+    // the last pass and before the present, and handed to `onCaptured` as RGBA once presented.
+    // Raises when the swap chain's images cannot be copied from (the surface offers no transfer
+    // source usage, or their format is not an 8-bit four-channel one).
+    void CaptureNextPresent(std::function<void(const CapturedImage&)> onCaptured);
+    // The same, written to a PNG file.
+    void CaptureNextPresent(const std::string& pngPath);
+    bool CanCapture() const;
+
     void WriteTimestamp(uint32_t passId, bool isEnd);
     // `second` kWholePair: the pair first, first + 1 in one read.
     float GetQueryTimeMs(uint32_t first, uint32_t second) const;
@@ -100,6 +113,10 @@ public:
     std::array<VkQueryPool, 2> queryPools{};
     std::vector<std::shared_ptr<ZeWorker>> workers;
     uint64_t frameCounter = 0;
+    std::function<void(const CapturedImage&)> pendingCapture;
+    // The last capture, whose semaphore a present may still wait for: released only once the
+    // device is idle.
+    std::unique_ptr<ZePresentCapture> lastCapture;
 
 private:
     // The held swap chain; raises when a failed re-creation left none.

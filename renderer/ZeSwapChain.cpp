@@ -1,5 +1,6 @@
 #include "ZeSwapChain.hpp"
 
+#include "CaptureRules.hpp"
 #include "PassIds.hpp"
 #include "SwapChainRules.hpp"
 #include "ZeDevice.hpp"
@@ -96,7 +97,7 @@ void ZeSwapChain::CreateSwapChain(std::vector<VkImage>& images)
     info.imageColorSpace = surfaceFormat->colorSpace;
     info.imageExtent = extent;
     info.imageArrayLayers = 1;
-    info.imageUsage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
+    info.imageUsage = SwapChainImageUsage(support.capabilities.supportedUsageFlags);
     const QueueFamilyIndices families = device.FindQueueFamilies(device.physicalDevice);
     const uint32_t familyIndices[] = {families.graphicsFamily, families.presentFamily};
     if (families.graphicsFamily != families.presentFamily)
@@ -118,6 +119,7 @@ void ZeSwapChain::CreateSwapChain(std::vector<VkImage>& images)
     if (vkCreateSwapchainKHR(device.device, &info, nullptr, &created) != VK_SUCCESS)
         throw std::runtime_error("ZETORVIN ERROR::Failed to create Swap Chain!");
     swapChain = created;
+    imageUsage = info.imageUsage;
 
     colorFormat = surfaceFormat->format;
     const std::optional<VkFormat> depth = ChooseDepthFormat(

@@ -14,6 +14,7 @@ namespace Zetorvin
 {
 
 class ZeDevice;
+class ZePresentCapture;
 class ZeTexture;
 class ZeWorker;
 
@@ -63,9 +64,11 @@ public:
     void Submit(const PassSubmitInfo& info);
     // Every pass of `order` in turn, each after its predecessor has finished; the first worker
     // is started once the read-back pass has completed; then the frame is presented after the
-    // UI pass. Returns the present's result.
+    // UI pass (with a capture: after the capture's copy, which follows the UI pass). Returns the
+    // present's result.
     VkResult SubmitPasses(const PassCommandBuffers& active, const std::vector<uint32_t>& order,
-                          const std::vector<std::shared_ptr<ZeWorker>>& workers);
+                          const std::vector<std::shared_ptr<ZeWorker>>& workers,
+                          ZePresentCapture* capture = nullptr);
     VkResult Present(const VkSemaphore* waitSemaphores, uint32_t waitCount);
 
     ZeDevice& device;
@@ -88,6 +91,7 @@ public:
     uint32_t currentFrame = 0;
     uint32_t previousFrame = 0;
     uint32_t imageCount = 0;
+    VkImageUsageFlags imageUsage = 0; // what the swap-chain images were made for
     uint64_t hostWaitNanoseconds = 0; // time the last SubmitPasses spent in fence waits
 
 private:

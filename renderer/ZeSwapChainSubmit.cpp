@@ -7,6 +7,7 @@
 
 #include "FramePlan.hpp"
 #include "ZeDevice.hpp"
+#include "ZePresentCapture.hpp"
 #include "ZeWorker.hpp"
 
 namespace Zetorvin
@@ -49,7 +50,8 @@ void ZeSwapChain::Submit(const PassSubmitInfo& info)
 }
 
 VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::vector<uint32_t>& order,
-                                   const std::vector<std::shared_ptr<ZeWorker>>& workers)
+                                   const std::vector<std::shared_ptr<ZeWorker>>& workers,
+                                   ZePresentCapture* capture)
 {
     hostWaitNanoseconds = 0;
     for (uint32_t passId : order)
@@ -93,7 +95,24 @@ VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::
         HostWait(last);
         vkResetFences(device.device, 1, &last);
     }
-    const VkSemaphore presentWait = GetSemaphore(UIPass);
+    VkSemaphore presentWait = GetSemaphore(UIPass);
+    if (capture != nullptr)
+    {
+        // The copy out of the presented image follows the UI pass; the present follows the copy,
+        // which has moved the image back into the present layout.
+        PassSubmitInfo info;
+        info.passId = UIPass;
+        info.commandBuffer = capture->Record();
+        info.signalSemaphores[0] = capture->Copied();
+        info.fence = capture->Fence();
+        info.waitSemaphores[0] = presentWait;
+        info.waitStages[0] = VK_PIPELINE_STAGE_TRANSFER_BIT;
+        info.waitCount = 1;
+        info.queue = device.graphicsQueue;
+        Submit(info);
+        HostWait(info.fence);
+        presentWait = capture->Copied();
+    }
     return Present(&presentWait, 1);
 }
 

@@ -11,6 +11,8 @@
 
 #include <vulkan/vulkan.h>
 
+#include "LiveObjects.hpp"
+
 namespace Zetorvin
 {
 
@@ -59,6 +61,7 @@ public:
     Details details;
     Handles handles;
     bool imageNotOwned = false;
+    LiveCounter<LiveKind::Texture> liveCounter;
 };
 
 // A render target from its description; every byte starts as 0xFF (32-bit float depth starts

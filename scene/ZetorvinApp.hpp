@@ -47,6 +47,9 @@ public:
     // Starts a UI frame and builds the "ZeTorvin Controls" window: the timing section and the
     // tuning sections. `time` drives the animation auto-play.
     void DrawControls(float time);
+    // Starts a UI frame with nothing in it: DrawControls' start, and the whole UI of a frame
+    // whose panel is hidden.
+    void BeginUiFrame();
     // The frame rate, the GPU pass times with their frame graph; built inside DrawControls.
     void DrawTimings();
 

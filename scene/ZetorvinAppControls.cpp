@@ -36,11 +36,12 @@ void ZetorvinApp::DrawControls(float time)
     static bool autoPlay = false;
     static float animRate = kDefaultAnimRate;
 
-    ImGui_ImplVulkan_NewFrame();
-    ImGui_ImplGlfw_NewFrame();
-    ImGui::NewFrame();
+    BeginUiFrame();
 
     // The close button clears `controlsOpen`; the window is still built every frame.
+    // On a first start the window would fit itself to the first frames' content, before the
+    // timing section exists, and open too small to show it.
+    ImGui::SetNextWindowSize(ImVec2(340.0f, 300.0f), ImGuiCond_FirstUseEver);
     ImGui::Begin("ZeTorvin Controls", &controlsOpen, 0);
     DrawTimings();
 
@@ -70,6 +71,13 @@ void ZetorvinApp::DrawControls(float time)
         ImGui::Checkbox("Auto-Play Animation", &autoPlay);
     }
     ImGui::End();
+}
+
+void ZetorvinApp::BeginUiFrame()
+{
+    ImGui_ImplVulkan_NewFrame();
+    ImGui_ImplGlfw_NewFrame();
+    ImGui::NewFrame();
 }
 
 void ZetorvinApp::DrawTimings()

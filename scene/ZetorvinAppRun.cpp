@@ -2,8 +2,10 @@
 #include "ZetorvinApp.hpp"
 
 #include "CameraController.hpp"
+#include "DemoSwitches.hpp"
 #include "FeedbackHandOver.hpp"
 #include "FrameRules.hpp"
+#include "MemoryLog.hpp"
 #include "PassIds.hpp"
 #include "SceneDrawing.hpp"
 #include "SceneLights.hpp"
@@ -87,6 +89,7 @@ void EndRenderPass(ZeRenderer& renderer, uint32_t passId, VkCommandBuffer comman
 
 void ZetorvinApp::Run()
 {
+    const DemoSwitches switches = ReadDemoSwitches();
     // Run's locals. The shutdown guard is declared after them and therefore ends first.
     ZeInputState inputState;
     ZeCamera camera;
@@ -104,6 +107,9 @@ void ZetorvinApp::Run()
     BindPassMaterials();
     SetWindowIconAndLogo(windowSettings.window);
     InitImGui(windowSettings.window);
+    // The reference picture depends on no saved UI layout and leaves none.
+    if (switches.Reference())
+        ImGui::GetIO().IniFilename = nullptr;
     rvtEntities.emplace(0, ZeEntity::CreateRvtManager());
     RunState run{camera,   *rvtEntities.at(0).virtualTexture,
                  handOver, GetMaterial("TerrainComputeMaterial"),
@@ -122,16 +128,22 @@ void ZetorvinApp::Run()
             break;
 
         const int64_t now = NowNanoseconds();
-        const FrameTime frameTime =
-            AdvanceTime(startTime, lastTime, now, inputState.IsHeld(kTimeFrozenAction));
+        const FrameTime frameTime = switches.Reference() ? DemoSwitches::ReferenceTime()
+                                                         : AdvanceTime(startTime, lastTime, now,
+                                                                       inputState.IsHeld(kTimeFrozenAction));
         lastTime = now;
 
-        // The camera flies on the real step, also while time stands still.
-        cameraController.MouseLook(windowSettings, inputState, frameTime.rawStep, cameraEntity);
+        // The camera flies on the real step, also while time stands still (and stays at its start
+        // pose for the reference picture).
+        if (!switches.Reference())
+            cameraController.MouseLook(windowSettings, inputState, frameTime.rawStep, cameraEntity);
         camera.SetView(cameraEntity.transform.translation, cameraEntity.transform.rotation);
         camera.projection = MakeProjection(renderer.swapChain->swapChainExtent);
 
-        DrawControls(frameTime.time);
+        if (switches.Reference())
+            BeginUiFrame(); // the panel hidden; the logo is drawn as ever
+        else
+            DrawControls(frameTime.time);
 
         if (!renderer.BeginFrame())
         {
@@ -162,11 +174,21 @@ void ZetorvinApp::Run()
         frame.time = frameTime.time;
         frame.camera = &camera;
         RecordFrame(run, frame);
+        if (renderer.frameCounter + 1 == switches.CaptureFrame())
+            renderer.CaptureNextPresent(switches.referencePath);
         renderer.EndFrame();
+        // For the reference picture each feedback job ends within its frame, so that the pages
+        // reach the atlas after the same number of frames whatever the worker's timing.
+        if (switches.Reference())
+            renderer.SettleWorkers();
 
         if (runHooks.afterFrame)
             runHooks.afterFrame(RunFrameReport{renderer.frameCounter, renderer.workers.front().get(),
                                                &handOver, &run.component, &cameraEntity});
+        if (switches.LogsMemoryAt(renderer.frameCounter))
+            AppendMemoryLog(switches.memoryLogPath, renderer.frameCounter);
+        if (switches.Finished(renderer.frameCounter))
+            break;
     }
 }
 

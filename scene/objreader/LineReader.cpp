@@ -41,7 +41,9 @@ void LineReader::Refill()
     }
     begin = 0;
     end = kept;
-    crKnown = false; // indices moved, and new bytes may hold a CR
+    // Indices moved, and the new bytes may hold either ending.
+    lineFeed.known = false;
+    carriageReturn.known = false;
     const std::size_t room = capacity - end - 1 - padding;
     const std::streamsize got = in.rdbuf()->sgetn(buffer.get() + end, static_cast<std::streamsize>(room));
     if (got > 0)
@@ -62,40 +64,37 @@ void LineReader::Refill()
     }
 }
 
+std::size_t LineReader::Find(Sighting& sighting, char c, std::size_t from)
+{
+    // A remembered sighting at or after 'from' still holds: the search that made it started at or
+    // before 'from' and found nothing in between.
+    if (!sighting.known || sighting.at < from)
+    {
+        const void* found = std::memchr(buffer.get() + from, c, end - from);
+        sighting.at = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer.get()) : end;
+        sighting.known = true;
+    }
+    return sighting.at;
+}
+
 bool LineReader::Next(char*& line, std::size_t& length)
 {
     for (;;)
     {
-        char* const start = buffer.get() + begin;
-        const std::size_t available = end - begin;
-        if (scanned < available)
+        const std::size_t from = begin + scanned;
+        if (from < end)
         {
-            char* const from = start + scanned;
-            const std::size_t rest = available - scanned;
-            char* lf = static_cast<char*>(std::memchr(from, '\n', rest));
-            // The next CR is looked for once and remembered until the lines pass it, so that files
-            // without CRs cost one search per block rather than one per line.
-            const std::size_t fromIndex = begin + scanned;
-            if (!crKnown || (crAt != noCR && crAt < fromIndex))
+            const std::size_t lf = Find(lineFeed, '\n', from);
+            const std::size_t cr = Find(carriageReturn, '\r', from);
+            const std::size_t stop = std::min(lf, cr);
+            if (stop < end)
             {
-                const void* found = std::memchr(from, '\r', rest);
-                crAt =
-                    found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer.get()) : noCR;
-                crKnown = true;
-            }
-            char* cr = nullptr;
-            if (crAt != noCR && (!lf || buffer.get() + crAt < lf))
-                cr = buffer.get() + crAt;
-            char* const stop = cr ? cr : lf;
-            if (stop)
-            {
-                const bool isCR = stop == cr;
-                *stop = '\0';
-                line = start;
-                length = static_cast<std::size_t>(stop - start);
-                begin += length + 1;
+                buffer[stop] = '\0';
+                line = buffer.get() + begin;
+                length = stop - begin;
+                begin = stop + 1;
                 scanned = 0;
-                if (isCR)
+                if (stop == cr)
                 {
                     if (begin < end)
                     {
@@ -109,7 +108,7 @@ bool LineReader::Next(char*& line, std::size_t& length)
                 }
                 return true;
             }
-            scanned = available;
+            scanned = end - begin;
         }
         if (atEnd)
         {

@@ -25,6 +25,15 @@ public:
     static constexpr std::size_t padding = 32;
 
 private:
+    // Where the next LF or CR of the bytes read lies. Each search result is remembered until the
+    // lines pass it, so every byte of a block is searched at most once for each of the two
+    // characters, whichever ending the file uses: reading stays linear in the file size.
+    struct Sighting
+    {
+        bool known = false; // 'at' is valid for the bytes read so far
+        std::size_t at = 0; // index of the first such character at or after the search start, or 'end'
+    };
+    std::size_t Find(Sighting& sighting, char c, std::size_t from);
     void Refill();
 
     std::istream& in;
@@ -33,9 +42,8 @@ private:
     std::size_t begin = 0;   // first byte not yet handed out
     std::size_t end = 0;     // one past the last byte read
     std::size_t scanned = 0; // bytes from begin already known to hold no line ending
-    static constexpr std::size_t noCR = static_cast<std::size_t>(-1);
-    std::size_t crAt = noCR; // index of the first CR at or after the scan position, or noCR
-    bool crKnown = false;    // crAt is valid for the bytes read so far
+    Sighting lineFeed;
+    Sighting carriageReturn;
     bool atEnd = false;
     bool skipLineFeed = false; // a CR ended the previous block: a LF at the start belongs to it
 };

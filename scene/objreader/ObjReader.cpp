@@ -17,6 +17,7 @@ namespace
 {
 
 constexpr int maxTagValues = 8192;
+constexpr std::size_t reservedTriangles = std::size_t{1} << 16; // see CloseShape
 
 bool isKeyword(const char* token, char c0)
 {
@@ -42,38 +43,21 @@ void append(std::string* text, const std::string& message)
         *text += message;
 }
 
-// Word-at-a-time helpers over the line buffer, which stays readable behind each line's end.
-namespace swar
+// parseReal for the lines of the line reader: the common short numbers are read from words.
+inline float parseLineReal(const char*& token, double default_value = 0.0)
 {
-inline std::uint64_t load(const char* p)
-{
-    std::uint64_t word;
-    std::memcpy(&word, p, sizeof(word));
-    return word;
+    skipBlanks(token);
+    double value = default_value;
+    const char* c = token;
+    if (!words::scanShortNumber(c, value))
+    {
+        c = token;
+        detail::scanDouble(
+            c, [](const char*) { return false; }, &value);
+    }
+    token = findTokenEnd(c);
+    return static_cast<float>(value);
 }
-
-// One bit per byte of the word, in text order, set for each byte that is not a decimal digit.
-// Only a byte that is not a digit can carry into the next one (digits, '/' and blanks never do),
-// so the bits are exact up to the first byte that is none of those, and the callers look no
-// further than such separators.
-inline unsigned nonDigitBits(const char* p)
-{
-    const std::uint64_t values = load(p) ^ 0x3030303030303030ull;
-    const std::uint64_t flags = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
-    return static_cast<unsigned>(((flags >> 7) * 0x0102040810204080ull) >> 56);
-}
-
-// The value of the 'digits' (1 to 7) decimal digits at p. The digits move to the top bytes (zeros
-// in front change nothing) and combine in three steps: pairs, fours, eights.
-inline std::uint32_t digitsValue(const char* p, int digits)
-{
-    std::uint64_t v = (load(p) & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
-    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
-    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
-    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
-    return static_cast<std::uint32_t>(v);
-}
-} // namespace swar
 
 // The integer conversion of an index at the cursor, then on to the next '/', blank, tab, CR or
 // the end. A run of up to seven plain digits (the common case) is found and converted eight
@@ -81,16 +65,12 @@ inline std::uint32_t digitsValue(const char* p, int digits)
 // padding guarantees (see LineReader).
 inline int parseIndex(const char*& token)
 {
-    std::uint64_t word;
-    std::memcpy(&word, token, sizeof(word));
-    // Digit bytes become 0..9. A byte is flagged when it is not a digit; a carry out of a flagged
-    // byte can only disturb bytes after it, so the lowest flag is always right.
-    const std::uint64_t values = word ^ 0x3030303030303030ull;
-    const std::uint64_t flags = ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
-    const int digits = flags ? std::countr_zero(flags) / 8 : 8;
-    if (digits > 0 && digits < 8)
+    const std::uint64_t word = words::load(token);
+    const std::uint64_t ends = words::nonDigitFlags(word);
+    if ((ends & 0xFF) == 0 && ends != 0)
     {
-        const int value = static_cast<int>(swar::digitsValue(token, digits));
+        const int digits = std::countr_zero(ends) / 8;
+        const int value = static_cast<int>(words::wordDigitsValue(word, digits));
         token = findIndexEnd(token + digits);
         return value;
     }
@@ -99,37 +79,82 @@ inline int parseIndex(const char*& token)
     return general;
 }
 
-// The most common corner, "v/t/n" with three positive indices of one to seven digits each and a
-// token end behind it, read from one look at its first 24 bytes: the ends of the three indices
-// are its first three bytes that are not digits, so no index waits for the scan of the one before
-// it. False, with nothing changed, for every other form, which parseCorner then reads. Needs 32
-// readable bytes at the cursor (see LineReader).
+// The common corners, "v", "v/t", "v//n" and "v/t/n" with positive indices of one to seven digits
+// each and a token end behind them, each index read as one word. False, with nothing changed, for
+// every other form (a zero index, which warns, included), which parseCorner then reads. Needs 16
+// readable bytes behind each index's start (see LineReader).
 inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
 {
     const char* p = token;
-    std::uint32_t ends =
-        swar::nonDigitBits(p) | (swar::nonDigitBits(p + 8) << 8) | (swar::nonDigitBits(p + 16) << 16);
-    if (ends == 0)
+    int v = 0, t = 0, n = 0, digits = 0;
+    if (!words::plainIndex(p, v, digits))
         return false;
-    const int e1 = std::countr_zero(ends);
-    ends &= ends - 1;
-    const int e2 = ends ? std::countr_zero(ends) : 32;
-    ends &= ends - 1;
-    const int e3 = ends ? std::countr_zero(ends) : 32;
-    if (e1 < 1 || e1 > 7 || e2 - e1 < 2 || e2 - e1 > 8 || e3 - e2 < 2 || e3 - e2 > 8 || e3 >= 24)
+    p += digits;
+    if (*p == '/')
+    {
+        ++p;
+        if (*p != '/')
+        {
+            if (!words::plainIndex(p, t, digits))
+                return false;
+            p += digits;
+        }
+        if (*p == '/')
+        {
+            ++p;
+            if (!words::plainIndex(p, n, digits))
+                return false;
+            p += digits;
+        }
+    }
+    if (!isTokenEnd(*p))
         return false;
-    if (p[e1] != '/' || p[e2] != '/' || !isTokenEnd(p[e3]))
-        return false;
-    const int v = static_cast<int>(swar::digitsValue(p, e1));
-    const int t = static_cast<int>(swar::digitsValue(p + e1 + 1, e2 - e1 - 1));
-    const int n = static_cast<int>(swar::digitsValue(p + e2 + 1, e3 - e2 - 1));
-    if (v == 0 || t == 0 || n == 0)
-        return false; // a zero index warns: parseCorner reports it
     corner.v_idx = v - 1;
     corner.vt_idx = t - 1;
     corner.vn_idx = n - 1;
-    token = p + e3;
+    token = p;
     return true;
+}
+
+// parseVertexWithColor with the reader of x, y and z given: parseReal, or parseLineReal on the
+// lines of the line reader.
+template <class ReadReal>
+int readVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
+                        const char*& token, double default_x, double default_y, double default_z,
+                        ReadReal readReal)
+{
+    *x = readReal(token, default_x);
+    *y = readReal(token, default_y);
+    *z = readReal(token, default_z);
+    double extra[4] = {};
+    int found = 0;
+    while (found < 4)
+    {
+        skipBlanks(token);
+        if (*token == '\0') // the usual end of a "v" line, decided without the number scan
+            break;
+        const char* c = token;
+        if (!detail::scanDouble(
+                c, [](const char*) { return false; }, &extra[found]))
+            break;
+        token = findTokenEnd(c);
+        ++found;
+    }
+    *r = *g = *b = *a = 1.0f;
+    if (found == 1)
+    {
+        *r = static_cast<float>(extra[0]);
+        return 4;
+    }
+    if (found == 4)
+    {
+        *r = static_cast<float>(extra[0]);
+        *g = static_cast<float>(extra[1]);
+        *b = static_cast<float>(extra[2]);
+        *a = static_cast<float>(extra[3]);
+        return 7;
+    }
+    return 3;
 }
 
 // fixIndex with the common case (a positive index) decided inline.
@@ -264,7 +289,8 @@ private:
         {
             token += 2;
             float x, y, z, r, g, b, a;
-            parseVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token);
+            readVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token, 0.0, 0.0, 0.0,
+                                [](const char*& t, double d) { return parseLineReal(t, d); });
             positions.push_back(x);
             positions.push_back(y);
             positions.push_back(z);
@@ -287,8 +313,8 @@ private:
         else if (isKeyword(token, 'v', 't'))
         {
             token += 3;
-            const float u = parseReal(token);
-            const float v = parseReal(token);
+            const float u = parseLineReal(token);
+            const float v = parseLineReal(token);
             texcoords.push_back(u);
             texcoords.push_back(v);
             texcoords.push_back(0.0f);
@@ -315,7 +341,7 @@ private:
     static void ReadNumbers(std::vector<float>& list, const char*& token, const double (&defaults)[N])
     {
         for (const double d : defaults)
-            list.push_back(parseReal(token, d));
+            list.push_back(parseLineReal(token, d));
     }
 
     bool ParseSkinWeight(const char* token)
@@ -325,7 +351,7 @@ private:
         skipBlanksAndCR(token);
         while (*token != '\0')
         {
-            const float joint = parseReal(token, -1.0);
+            const float joint = parseLineReal(token, -1.0);
             // Joints beyond the 32-bit range (the parser never yields NaN) fail like negative ones
             // instead of being truncated into garbage.
             if (joint < 0.0f || joint >= 2147483648.0f)
@@ -333,7 +359,7 @@ private:
                 append(err, "Failed parse `vw' line. joint_id is negative. line " + LineText() + ".)\n");
                 return false;
             }
-            const float weight = parseReal(token, 0.0);
+            const float weight = parseLineReal(token, 0.0);
             record.weightValues.push_back(joint_and_weight_t{static_cast<int>(joint), weight});
             skipBlanksAndCR(token);
         }
@@ -382,18 +408,45 @@ private:
 
     bool ParseFace(const char* token)
     {
-        const std::size_t first = pendingCorners.size();
-        if (!ParseCorners(token, 'f', pendingCorners))
+        faceCorners.clear();
+        if (!ParseCorners(token, 'f', faceCorners))
             return false;
-        const std::size_t count = pendingCorners.size() - first;
-        for (std::size_t k = first; k < pendingCorners.size(); ++k)
+        for (const vertex_index_t& c : faceCorners)
         {
-            const vertex_index_t& c = pendingCorners[k];
             greatestV = std::max(greatestV, c.v_idx);
             greatestVt = std::max(greatestVt, c.vt_idx);
             greatestVn = std::max(greatestVn, c.vn_idx);
         }
-        pendingFaces.push_back(PendingFace{currentSmoothingGroup, count});
+        // A face goes into the shape at once when the flush would triangulate it no differently:
+        // nothing is waiting before it, and its triangulation needs no position that a later line
+        // may still bring (a triangle needs none; a larger face needs all of its corners read).
+        // Such a face never warns, so the messages keep their order. Others wait for the flush.
+        if (pendingFaces.empty() && CanTriangulateNow())
+        {
+            if (faceCorners.size() == 3)
+                detail::emitTriangle(currentShape.mesh, faceCorners[0], faceCorners[1], faceCorners[2],
+                                     currentMaterial, currentSmoothingGroup);
+            else
+                detail::triangulateFace(currentShape.mesh, faceCorners.data(), faceCorners.size(),
+                                        currentSmoothingGroup, currentMaterial, positions, warn, scratch);
+            ++facesSinceFlush;
+            return true;
+        }
+        pendingCorners.insert(pendingCorners.end(), faceCorners.begin(), faceCorners.end());
+        pendingFaces.push_back(PendingFace{currentSmoothingGroup, faceCorners.size()});
+        return true;
+    }
+
+    bool CanTriangulateNow() const
+    {
+        if (faceCorners.size() == 3)
+            return true;
+        if (faceCorners.size() < 3)
+            return false; // warns at the flush
+        const std::uint64_t count = positions.size() / 3;
+        for (const vertex_index_t& c : faceCorners)
+            if (c.v_idx < 0 || static_cast<std::uint64_t>(c.v_idx) >= count)
+                return false;
         return true;
     }
 
@@ -465,10 +518,19 @@ private:
     void CloseShape()
     {
         Flush();
+        const std::size_t triangles = std::min(currentShape.mesh.num_face_vertices.size(), reservedTriangles);
         if (hasPrimitives(currentShape))
             shapes.push_back(std::move(currentShape));
         currentShape = shape_t{};
         ClearPending();
+        // Room for as many triangles as the closed shape held (up to a bound, so that a large shape
+        // leaves no large room to a small one behind it): in a file of many like-sized groups the
+        // lists of each shape then grow at once rather than piece by piece.
+        mesh_t& mesh = currentShape.mesh;
+        mesh.indices.reserve(3 * triangles);
+        mesh.num_face_vertices.reserve(triangles);
+        mesh.material_ids.reserve(triangles);
+        mesh.smoothing_group_ids.reserve(triangles);
     }
 
     void NewGroup(const char* token)
@@ -510,7 +572,7 @@ private:
             tag.intValues.push_back(parseInt(token));
         tag.floatValues.reserve(static_cast<std::size_t>(sizes.num_reals));
         for (int k = 0; k < sizes.num_reals; ++k)
-            tag.floatValues.push_back(parseReal(token, 0.0));
+            tag.floatValues.push_back(parseLineReal(token, 0.0));
         tag.stringValues.reserve(static_cast<std::size_t>(sizes.num_strings));
         for (int k = 0; k < sizes.num_strings; ++k)
             tag.stringValues.push_back(parseString(token));
@@ -534,7 +596,7 @@ private:
     // Exports the pending primitives into the current shape; false when nothing was pending.
     bool Flush()
     {
-        const bool hasFaces = !pendingFaces.empty();
+        const bool hasFaces = facesSinceFlush > 0 || !pendingFaces.empty();
         if (!hasFaces && pending.IsEmpty())
             return false;
         currentShape.name = currentName;
@@ -567,6 +629,7 @@ private:
 
     void ClearPending()
     {
+        facesSinceFlush = 0;
         pendingFaces.clear();
         pendingCorners.clear();
         pending.Clear();
@@ -613,8 +676,11 @@ private:
     std::vector<float> positions, weights, normals, texcoords, colors, texcoords0, texcoords1;
     std::vector<skin_weight_t> skinWeights;
 
-    // Pending faces are kept flat (all corners in one list) so that a face costs no allocation.
+    // Faces already in the current shape since the last flush (see ParseFace).
+    std::size_t facesSinceFlush = 0;
+    // Waiting faces are kept flat (all corners in one list) so that a face costs no allocation.
     std::vector<PendingFace> pendingFaces;
+    std::vector<vertex_index_t> faceCorners; // the face being read
     std::vector<vertex_index_t> pendingCorners;
     PrimGroup pending; // polylines and point sets
     std::vector<vertex_index_t> scratch;
@@ -659,38 +725,8 @@ bool fixIndex(int idx, int n, int* ret, bool allow_zero, const warning_context& 
 int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
                          const char*& token, double default_x, double default_y, double default_z)
 {
-    *x = parseReal(token, default_x);
-    *y = parseReal(token, default_y);
-    *z = parseReal(token, default_z);
-    double extra[4] = {};
-    int found = 0;
-    while (found < 4)
-    {
-        skipBlanks(token);
-        if (*token == '\0') // the usual end of a "v" line, decided without the number scan
-            break;
-        const char* c = token;
-        if (!detail::scanDouble(
-                c, [](const char*) { return false; }, &extra[found]))
-            break;
-        token = findTokenEnd(c);
-        ++found;
-    }
-    *r = *g = *b = *a = 1.0f;
-    if (found == 1)
-    {
-        *r = static_cast<float>(extra[0]);
-        return 4;
-    }
-    if (found == 4)
-    {
-        *r = static_cast<float>(extra[0]);
-        *g = static_cast<float>(extra[1]);
-        *b = static_cast<float>(extra[2]);
-        *a = static_cast<float>(extra[3]);
-        return 7;
-    }
-    return 3;
+    return readVertexWithColor(x, y, z, r, g, b, a, token, default_x, default_y, default_z,
+                               [](const char*& t, double d) { return parseReal(t, d); });
 }
 
 tag_sizes parseTagTriple(const char*& token)

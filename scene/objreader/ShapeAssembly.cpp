@@ -11,11 +11,6 @@ namespace
 
 constexpr float machineEpsilon = 1.1920929e-07f;
 
-index_t toIndex(const vertex_index_t& corner)
-{
-    return index_t{corner.v_idx, corner.vn_idx, corner.vt_idx};
-}
-
 // True when position index v names three floats of the position list.
 bool isUsable(int v, const std::vector<float>& positions)
 {
@@ -49,17 +44,6 @@ bool projected(const vertex_index_t& corner, int a, int b, const std::vector<flo
                float& y)
 {
     return component(corner.v_idx, a, positions, x) && component(corner.v_idx, b, positions, y);
-}
-
-void emitTriangle(mesh_t& mesh, const vertex_index_t& c0, const vertex_index_t& c1, const vertex_index_t& c2,
-                  int material_id, std::uint32_t smoothing_group_id)
-{
-    mesh.indices.push_back(toIndex(c0));
-    mesh.indices.push_back(toIndex(c1));
-    mesh.indices.push_back(toIndex(c2));
-    mesh.num_face_vertices.push_back(3);
-    mesh.material_ids.push_back(material_id);
-    mesh.smoothing_group_ids.push_back(smoothing_group_id);
 }
 
 float squaredDistance(const Vec3& p, const Vec3& q)
@@ -179,11 +163,11 @@ void clipEars(mesh_t& mesh, const vertex_index_t* corners, std::size_t n, std::u
             continue;
         }
 
-        emitTriangle(mesh, c0, c1, c2, material_id, smoothing_group_id);
+        detail::emitTriangle(mesh, c0, c1, c2, material_id, smoothing_group_id);
         working.erase(working.begin() + static_cast<std::ptrdiff_t>((guess + 1) % m));
     }
     if (working.size() == 3)
-        emitTriangle(mesh, working[0], working[1], working[2], material_id, smoothing_group_id);
+        detail::emitTriangle(mesh, working[0], working[1], working[2], material_id, smoothing_group_id);
 }
 
 } // namespace
@@ -203,7 +187,7 @@ void triangulateFace(mesh_t& mesh, const vertex_index_t* corners, std::size_t co
     }
     if (count == 3)
     {
-        emitTriangle(mesh, corners[0], corners[1], corners[2], material_id, smoothing_group_id);
+        detail::emitTriangle(mesh, corners[0], corners[1], corners[2], material_id, smoothing_group_id);
         return;
     }
     if (count == 4)
@@ -223,13 +207,13 @@ void triangulateFace(mesh_t& mesh, const vertex_index_t* corners, std::size_t co
         const Vec3 p3 = position(corners[3].v_idx, v);
         if (squaredDistance(p0, p2) < squaredDistance(p1, p3))
         {
-            emitTriangle(mesh, corners[0], corners[1], corners[2], material_id, smoothing_group_id);
-            emitTriangle(mesh, corners[0], corners[2], corners[3], material_id, smoothing_group_id);
+            detail::emitTriangle(mesh, corners[0], corners[1], corners[2], material_id, smoothing_group_id);
+            detail::emitTriangle(mesh, corners[0], corners[2], corners[3], material_id, smoothing_group_id);
         }
         else
         {
-            emitTriangle(mesh, corners[0], corners[1], corners[3], material_id, smoothing_group_id);
-            emitTriangle(mesh, corners[1], corners[2], corners[3], material_id, smoothing_group_id);
+            detail::emitTriangle(mesh, corners[0], corners[1], corners[3], material_id, smoothing_group_id);
+            detail::emitTriangle(mesh, corners[1], corners[2], corners[3], material_id, smoothing_group_id);
         }
         return;
     }
@@ -241,13 +225,13 @@ void exportLinesAndPoints(shape_t& shape, const PrimGroup& prim_group)
     for (const auto& polyline : prim_group.lineGroup)
     {
         for (const vertex_index_t& corner : polyline)
-            shape.lines.indices.push_back(toIndex(corner));
+            shape.lines.indices.push_back(detail::toIndex(corner));
         shape.lines.num_line_vertices.push_back(static_cast<int>(polyline.size()));
     }
     for (const auto& pointSet : prim_group.pointsGroup)
     {
         for (const vertex_index_t& corner : pointSet)
-            shape.points.indices.push_back(toIndex(corner));
+            shape.points.indices.push_back(detail::toIndex(corner));
     }
 }
 

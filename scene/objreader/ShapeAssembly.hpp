@@ -7,6 +7,7 @@
 #include "objreader/ObjTypes.hpp"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,23 @@ bool exportGroupsToShape(shape_t* shape, const PrimGroup& prim_group, const std:
 
 namespace detail
 {
+
+inline index_t toIndex(const vertex_index_t& corner)
+{
+    return index_t{corner.v_idx, corner.vn_idx, corner.vt_idx};
+}
+
+// Appends one triangle: its three corners, the corner count 3, the material and smoothing group.
+inline void emitTriangle(mesh_t& mesh, const vertex_index_t& c0, const vertex_index_t& c1,
+                         const vertex_index_t& c2, int material_id, std::uint32_t smoothing_group_id)
+{
+    mesh.indices.push_back(toIndex(c0));
+    mesh.indices.push_back(toIndex(c1));
+    mesh.indices.push_back(toIndex(c2));
+    mesh.num_face_vertices.push_back(3);
+    mesh.material_ids.push_back(material_id);
+    mesh.smoothing_group_ids.push_back(smoothing_group_id);
+}
 
 // Triangulates one face into the mesh. scratch is working memory reused across faces.
 void triangulateFace(mesh_t& mesh, const vertex_index_t* corners, std::size_t count,

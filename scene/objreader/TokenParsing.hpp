@@ -6,8 +6,10 @@
 //
 // The hot routines are inline: the readers call them for every number of a file.
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <istream>
 #include <limits>
 #include <string>
@@ -195,6 +197,112 @@ assemble:
 }
 
 } // namespace detail
+
+// Word-at-a-time scans for the lines of the line reader, which stay readable well behind each
+// line's end (see LineReader): they load eight bytes at a time wherever a token starts. Byte k of a
+// loaded word is the k-th character of the text.
+static_assert(std::endian::native == std::endian::little, "the word scans expect little-endian words");
+namespace words
+{
+inline std::uint64_t load(const char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, sizeof(word));
+    return word;
+}
+
+// One flag (the top bit of its byte) for each byte of the word that is not a decimal digit. Only a
+// byte above 0x7F can carry into the next one and flag a digit behind it, so the flags are exact
+// up to the first such byte; the callers check every byte that they take for an end.
+inline std::uint64_t nonDigitFlags(std::uint64_t word)
+{
+    const std::uint64_t values = word ^ 0x3030303030303030ull;
+    return ((values + 0x7676767676767676ull) | values) & 0x8080808080808080ull;
+}
+
+// The value of the 'digits' (1 to 7) decimal digits that the word begins with. The digits move to
+// the top bytes (zeros in front change nothing) and combine in three steps: pairs, fours, eights.
+inline std::uint32_t wordDigitsValue(std::uint64_t word, int digits)
+{
+    std::uint64_t v = (word & 0x0F0F0F0F0F0F0F0Full) << (8 * (8 - digits));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FFull;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFFull;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFFull;
+    return static_cast<std::uint32_t>(v);
+}
+
+// digit * 10^-k for the k-th fraction digit (k = 1 to 7), the products that detail::scanDouble
+// forms from its power table, looked up instead of converted and multiplied.
+struct FractionTerms
+{
+    double term[8][10] = {};
+    FractionTerms()
+    {
+        static constexpr double powTable[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
+        for (int k = 1; k < 8; ++k)
+            for (int d = 0; d < 10; ++d)
+                term[k][d] = d * powTable[k];
+    }
+};
+inline const FractionTerms fractionTerms;
+
+// The number at c read exactly as detail::scanDouble reads it, for its common form: an optional
+// sign, one to seven integer digits, optionally a full stop and up to seven fraction digits, and
+// no exponent. False, with nothing changed, for every other form. Each fraction digit is added
+// in its own step, in order, as the scan does: a digit position that the number does not have
+// adds 0 * 10^-k, which leaves the (non-negative) sum as it is, so the steps run without a branch
+// on the number of digits. Needs 18 readable bytes at c (see LineReader).
+inline bool scanShortNumber(const char*& c, double& result)
+{
+    const char* p = c;
+    const bool negative = *p == '-';
+    p += (*p == '-') | (*p == '+');
+    const std::uint64_t integerWord = load(p);
+    const std::uint64_t integerEnds = nonDigitFlags(integerWord);
+    if ((integerEnds & 0xFF) != 0 || integerEnds == 0) // no digit, or eight of them
+        return false;
+    const int integerDigits = std::countr_zero(integerEnds) / 8;
+    double mantissa = static_cast<double>(wordDigitsValue(integerWord, integerDigits));
+    p += integerDigits;
+    if (*p == '.')
+    {
+        const std::uint64_t word = load(p + 1);
+        const std::uint64_t ends = nonDigitFlags(word);
+        if (ends == 0)
+            return false;
+        // The bytes in front of the first end: the lowest flag (bit 8k + 7) moved to bit 8k, minus 1.
+        const std::uint64_t run = ((ends & (0 - ends)) >> 7) - 1;
+        const std::uint64_t digits = (word ^ 0x3030303030303030ull) & run;
+        const auto& term = fractionTerms.term; // written out: the seven steps are the hot path
+        mantissa += term[1][digits & 0xFF];
+        mantissa += term[2][(digits >> 8) & 0xFF];
+        mantissa += term[3][(digits >> 16) & 0xFF];
+        mantissa += term[4][(digits >> 24) & 0xFF];
+        mantissa += term[5][(digits >> 32) & 0xFF];
+        mantissa += term[6][(digits >> 40) & 0xFF];
+        mantissa += term[7][(digits >> 48) & 0xFF];
+        p += 1 + std::countr_zero(ends) / 8;
+    }
+    if ((*p | 0x20) == 'e')
+        return false;
+    result = negative ? -mantissa : mantissa;
+    c = p;
+    return true;
+}
+
+// The positive index of one to seven digits at p: its value and its digit count; false (nothing
+// written) for every other text, a zero index included.
+inline bool plainIndex(const char* p, int& value, int& digits)
+{
+    const std::uint64_t word = load(p);
+    const std::uint64_t ends = nonDigitFlags(word);
+    if ((ends & 0xFF) != 0 || ends == 0)
+        return false;
+    digits = std::countr_zero(ends) / 8;
+    value = static_cast<int>(wordDigitsValue(word, digits));
+    return value != 0;
+}
+} // namespace words
 
 // True when [s, s_end) starts with a decimal number (full stop as separator, whatever the locale);
 // only then is *result written. Characters after the number are ignored.

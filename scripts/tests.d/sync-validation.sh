@@ -6,4 +6,5 @@
 # is left to the ordinary run.)
 set -euo pipefail
 cd "$(dirname "$0")/../../build"
-ZT_SYNC_VALIDATION=1 ctest -j8 --output-on-failure -R '^(RendererGpu|SwapChain|StartupE2e|DeviceContext|Buffers|MainLoop|DemoE2e|ResizeSoakE2e)\.'
+ZT_SYNC_VALIDATION=1 ctest -j8 --output-on-failure \
+  -R '^(RendererGpu|SwapChain|StartupE2e|DeviceContext|Buffers|MainLoop|DemoE2e|ResizeSoakE2e)\.|^DemoRunE2e\.Reference'

@@ -6,16 +6,13 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CaptureRules.hpp"
+
 namespace ZetorvinTest
 {
 
-// An 8-bit RGBA image, rows top first.
-struct RgbaImage
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels; // width * height * 4
-};
+// An 8-bit RGBA image, rows top first: what a present capture gives.
+using RgbaImage = Zetorvin::CapturedImage;
 
 struct ImageDifference
 {

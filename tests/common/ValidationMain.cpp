@@ -4,8 +4,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <sstream>
+#include <string>
+#include <system_error>
 
 namespace ZetorvinTest
 {
@@ -73,10 +76,43 @@ void ValidatedTest::TearDown()
 
 } // namespace ZetorvinTest
 
+namespace
+{
+// The UI writes its settings file into the working directory when it shuts down, and tests run
+// in the demo's run folder: put back what was there, so that no test's panel layout becomes the
+// one the demo (or the next test) starts with.
+class UiSettingsGuard
+{
+public:
+    UiSettingsGuard() : existed(std::filesystem::is_regular_file(path))
+    {
+        if (existed)
+        {
+            std::ifstream in(path, std::ios::binary);
+            content.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+    }
+    ~UiSettingsGuard()
+    {
+        std::error_code error;
+        if (!existed)
+            std::filesystem::remove(path, error);
+        else
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << content;
+    }
+
+private:
+    const std::filesystem::path path = "imgui.ini";
+    bool existed;
+    std::string content;
+};
+} // namespace
+
 int main(int argc, char** argv)
 {
     ZetorvinTest::PrepareValidationLog();
     ::testing::InitGoogleTest(&argc, argv);
+    const UiSettingsGuard uiSettings;
     const int status = RUN_ALL_TESTS();
     // Anything reported outside a validated test (set-up, tear-down) still fails the run.
     const std::string rest = ZetorvinTest::TakeNewValidationMessages();

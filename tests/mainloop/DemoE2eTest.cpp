@@ -58,9 +58,20 @@ size_t HologramDifference(const std::string& a, const std::string& b)
 
 // Start-up and the first frames (the UI shows a new window from its second frame on); longer
 // under synchronisation validation or in the sanitizer build, which slow every frame down.
+bool SlowFrames()
+{
+    return std::getenv("ZT_SYNC_VALIDATION") || std::getenv("ASAN_OPTIONS");
+}
+
 std::string StartUp()
 {
-    return std::getenv("ZT_SYNC_VALIDATION") || std::getenv("ASAN_OPTIONS") ? "sleep 15" : "sleep 6";
+    return SlowFrames() ? "sleep 15" : "sleep 6";
+}
+
+// Long enough for an input to reach a presented frame, also with the machine under load.
+std::string NextFrames()
+{
+    return SlowFrames() ? "sleep 8" : "sleep 3";
 }
 
 std::string Shot(const std::string& name)
@@ -77,17 +88,16 @@ TEST_F(DemoE2e, DrawsTheSceneFreezesAndResumesTimeFollowsTheSliderAndEndsOnEscap
     const RunFolderCopy folder("look");
     const std::string look = Shot("look"), frozen1 = Shot("frozen1"), frozen2 = Shot("frozen2"),
                       slid = Shot("slid"), resumed1 = Shot("resumed1"), resumed2 = Shot("resumed2");
-    const DemoRun run =
-        Drive("", "look", "", folder.Path(),
-              {
-                  "sleep 6", // start-up and the first frames
-                  "shot " + look, "key p", "sleep 1.5", "shot " + frozen1, "sleep 1", "shot " + frozen2,
-                  // The panel enlarged by its resize grip, the bloom section
-                  // opened, the "Intensity" slider dragged from 1 towards 12.
-                  "drag 287 143 500 560", "click 145 309", "drag 98 387 300 387", "sleep 1.5", "shot " + slid,
-                  "key space", "sleep 1.5", "shot " + resumed1, "sleep 1", "shot " + resumed2,
-                  "sleep 25", // frames enough for a few hundred in all
-              });
+    const DemoRun run = Drive(
+        "", "look", "", folder.Path(),
+        {
+            StartUp(), "shot " + look, "key p", NextFrames(), "shot " + frozen1, "sleep 1", "shot " + frozen2,
+            // The panel enlarged by its resize grip, the bloom section
+            // opened, the "Intensity" slider dragged from 1 towards 12.
+            "drag 397 357 500 560", "click 145 309", "drag 98 387 300 387", NextFrames(), "shot " + slid,
+            "key space", NextFrames(), "shot " + resumed1, NextFrames(), "shot " + resumed2,
+            "sleep 21", // frames enough for a few hundred in all
+        });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 
@@ -107,7 +117,7 @@ TEST_F(DemoE2e, DrawsTheSceneFreezesAndResumesTimeFollowsTheSliderAndEndsOnEscap
                               });
     EXPECT_GT(glow, 20000u);
     // ... on a dark background.
-    for (const Rect corner : {Rect{0, 700, 400, 200}, Rect{1200, 700, 400, 200}, Rect{0, 300, 300, 200}})
+    for (const Rect corner : {Rect{0, 700, 400, 200}, Rect{1200, 700, 400, 200}, Rect{0, 420, 300, 200}})
         EXPECT_LT(Count(image, corner, [](int r, int g, int b) { return Brightest(r, g, b) > 12; }),
                   corner.width * corner.height / 100);
 

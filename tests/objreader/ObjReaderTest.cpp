@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +45,78 @@ TEST(ObjRecords, VertexWithWeightOrColour)
         EXPECT_EQ(r.attrib.vertices, c.position) << c.line;
         EXPECT_EQ(r.attrib.vertex_weights, c.weight) << c.line;
         EXPECT_EQ(r.attrib.colors, c.colour) << c.line;
+    }
+}
+
+TEST(ObjRecords, NumbersReadAsTheTokenRoutineReadsThem)
+{
+    // The reader takes the common short numbers a word at a time; every number must come out bit
+    // for bit as parseReal makes it, in every record and at every length around the word size.
+    std::vector<std::string> texts = {"0",
+                                      "1",
+                                      "-0",
+                                      "-0.0",
+                                      "+7",
+                                      "0.1",
+                                      "0.123",
+                                      "0.1234",
+                                      "123.4567",
+                                      "-150.125",
+                                      "9999999.9999999",
+                                      "1234567.1234567",
+                                      "12345678.5",
+                                      "1.12345678",
+                                      "0.123456789",
+                                      "00000001.5",
+                                      ".5",
+                                      "-.5",
+                                      "5.",
+                                      ".",
+                                      "-",
+                                      "1e3",
+                                      "1.5E-2",
+                                      "2.e1",
+                                      "1.5e",
+                                      "12abc",
+                                      "1.5x",
+                                      "1.5/2",
+                                      "abc",
+                                      "--1",
+                                      "3.14159265358979",
+                                      "1.0000001",
+                                      "2.9999999",
+                                      "16777217",
+                                      "0.30000001192092896",
+                                      "-0.000001",
+                                      "7\xC3\xA9"};
+    std::uint32_t state = 2024;
+    for (int k = 0; k < 20000; ++k)
+    {
+        state = state * 1664525u + 1013904223u;
+        const int integerDigits = static_cast<int>(state >> 29);     // 0 to 7
+        const int fractionDigits = static_cast<int>(state >> 5 & 7); // 0 to 7
+        std::string text = (state & 1) ? "-" : "";
+        for (int d = 0; d < integerDigits; ++d)
+            text += static_cast<char>('0' + (state >> (d + 8)) % 10);
+        text += ".";
+        for (int d = 0; d < fractionDigits; ++d)
+        {
+            state = state * 1664525u + 1013904223u;
+            text += static_cast<char>('0' + (state >> 16) % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts)
+    {
+        const char* cursor = text.c_str();
+        const float expected = parseReal(cursor, 0.0);
+        const auto r = LoadText("v " + text + " " + text + "\t" + text + "\nvt " + text + "\nvn 1 " + text +
+                                "\nvc " + text + "\n");
+        ASSERT_TRUE(r.ok) << text;
+        const Floats read = {r.attrib.vertices[0],  r.attrib.vertices[1], r.attrib.vertices[2],
+                             r.attrib.texcoords[0], r.attrib.normals[1],  r.attrib.colors[4]};
+        for (const float value : read)
+            ASSERT_EQ(std::bit_cast<std::uint32_t>(value), std::bit_cast<std::uint32_t>(expected)) << text;
     }
 }
 
@@ -163,7 +237,7 @@ TEST(ObjIndices, IndicesOfEveryLength)
 
 TEST(ObjIndices, FullCornersOfEveryShape)
 {
-    // "v/t/n" corners are read whole when each index has one to seven digits; every other shape
+    // Corners whose indices have one to seven digits are read a word at a time; every other shape
     // of corner (longer indices, zero, relative or trailing text) must read exactly the same.
     struct Case
     {
@@ -184,6 +258,16 @@ TEST(ObjIndices, FullCornersOfEveryShape)
         {"1/0/3 1/2/0", {{0, -1, 2}, {0, 1, -1}}, zero + zero},
         {"-1/-1/-1 +1/1/1", {{0, 0, 0}, {0, 0, 0}}, ""},
         {std::string("1/2/3\0 4/5/6", 13), {{0, 1, 2}}, ""},
+        {"1//3 4/5 6\t7//8\r", {{0, -1, 2}, {3, 4, -1}, {5, -1, -1}, {6, -1, 7}}, ""},
+        {"7654321//1234567 1234567/7654321 12345678//1 1//12345678 1/12345678",
+         {{7654320, -1, 1234566},
+          {1234566, 7654320, -1},
+          {12345677, -1, 0},
+          {0, -1, 12345677},
+          {0, 12345677, -1}},
+         ""},
+        {"1\xC3\xA9/2 3 4/5\xC3\xA9 6//7x", {{0, 1, -1}, {2, -1, -1}, {3, 4, -1}, {5, -1, 6}}, ""},
+        {"1//0 2/", {{0, -1, -1}, {1, -1, -1}}, zero + zero},
     };
     for (const Case& c : cases)
     {

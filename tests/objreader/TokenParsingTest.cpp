@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <sstream>
 #include <string>
@@ -232,6 +234,81 @@ TEST(TryParseDouble, UsesTablePowersThenComputedOnes)
     EXPECT_EQ(value, expected);
     const char* cursor = text.c_str();
     EXPECT_EQ(parseReal(cursor, 1.0), static_cast<float>(expected));
+}
+
+TEST(WordScans, ShortNumbersAreTheGeneralScanBitForBit)
+{
+    // Whatever the word scan accepts it must read to the same double, stopping at the same place,
+    // as the general scan; what it declines the general scan reads. Texts sit in a padded buffer,
+    // as the line reader leaves them.
+    const auto check = [](const std::string& text)
+    {
+        std::string padded = text;
+        padded.append(32, '\0');
+        const char* general = padded.c_str();
+        double expected = -12345.0;
+        const bool generalOk = detail::scanDouble(
+            general, [](const char*) { return false; }, &expected);
+        const char* fast = padded.c_str();
+        double value = -12345.0;
+        if (!words::scanShortNumber(fast, value))
+        {
+            EXPECT_EQ(fast, padded.c_str()) << text;
+            return false;
+        }
+        EXPECT_TRUE(generalOk) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(expected)) << text;
+        EXPECT_EQ(fast, general) << text;
+        return true;
+    };
+    for (const char* text : {"0", "-0", "-0.0", "+7", "7.", "0.1234567", "1234567.7654321", "9999999.9999999",
+                             "1.5 2", "1.5\t", "1.5\r", "1.5x", "1.5/2", "1.5.5", "0000001", "1\xC3\xA9"})
+        EXPECT_TRUE(check(text)) << text;
+    for (const char* text : {"", ".5", "-.5", ".", "-", "+", "--1", "abc", "1e3", "1.5E-2", "1.e1",
+                             "12345678", "1.12345678", "00000001", "\xC3\xA9"})
+        EXPECT_FALSE(check(text)) << text;
+    // Every length of integer and fraction part with random digits and the common endings.
+    std::uint32_t state = 99;
+    const auto next = [&state]()
+    {
+        state = state * 1664525u + 1013904223u;
+        return state >> 8;
+    };
+    for (int k = 0; k < 200000; ++k)
+    {
+        std::string text = next() % 3 == 0 ? "-" : "";
+        const unsigned integerDigits = next() % 9;
+        for (unsigned d = 0; d < integerDigits; ++d)
+            text += static_cast<char>('0' + next() % 10);
+        if (next() % 8 != 0)
+        {
+            text += '.';
+            const unsigned fractionDigits = next() % 9;
+            for (unsigned d = 0; d < fractionDigits; ++d)
+                text += static_cast<char>('0' + next() % 10);
+        }
+        text += " \t\r/xe"[next() % 7];
+        check(text);
+    }
+}
+
+TEST(WordScans, PlainIndicesAreTheIntegerConversion)
+{
+    for (const char* text : {"1", "0000001", "1234567", "7654321/", "12 ", "3\t", "5\r", "9x"})
+    {
+        std::string padded = std::string(text) + std::string(32, '\0');
+        int value = 0, digits = 0;
+        ASSERT_TRUE(words::plainIndex(padded.c_str(), value, digits)) << text;
+        EXPECT_EQ(value, toInt(padded.c_str())) << text;
+        EXPECT_FALSE(isDigit(padded[static_cast<std::size_t>(digits)])) << text;
+    }
+    // Zero warns, and longer or signed indices take the general conversion.
+    for (const char* text : {"0", "0000000", "12345678", "-1", "+1", "/1", " 1", ""})
+    {
+        std::string padded = std::string(text) + std::string(32, '\0');
+        int value = 0, digits = 0;
+        EXPECT_FALSE(words::plainIndex(padded.c_str(), value, digits)) << text;
+    }
 }
 
 TEST(ParseReal, FallsBackToTheDefaultAndStillConsumesTheToken)

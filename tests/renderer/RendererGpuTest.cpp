@@ -19,13 +19,16 @@
 #include "ZeWorker.hpp"
 
 #include <GLFW/glfw3.h>
+#include <stb_image.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -43,6 +46,8 @@ struct FrameRecorder
     std::shared_ptr<ZeTexture> copyDepth;
     // Called while pass 16 is recorded, like the application's worker hand-over.
     std::function<void(ZeRenderer&)> onReadBack;
+    // Called inside the UI pass's render pass, where the application draws the logo and the UI.
+    std::function<void(VkCommandBuffer)> inUiPass;
 
     explicit FrameRecorder(ZeDevice& device, ZeRenderer& owner) : renderer(owner)
     {
@@ -87,6 +92,8 @@ struct FrameRecorder
                 break;
             default:
                 renderer.BeginRenderPass(pass);
+                if (pass == UIPass && inUiPass)
+                    inUiPass(cb);
                 renderer.WriteTimestamp(pass, true);
                 vkCmdEndRenderPass(cb);
             }
@@ -585,3 +592,74 @@ TEST_F(RendererGpu, FailedRecreationLeavesNoSwapChainAndRefusesEveryLaterUse)
 }
 
 } // namespace
+
+namespace
+{
+// Paints the presented image in the UI pass: an sRGB-encoded blue-green everywhere (linear
+// 0.2140 encodes to 128), then the top-left quarter opaque red, so that a capture shows both the
+// channel order and which row comes first.
+void PaintQuarters(VkCommandBuffer cb, VkExtent2D extent)
+{
+    VkClearAttachment clear{};
+    clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+    clear.colorAttachment = 0;
+    clear.clearValue.color = {{0.0f, 0.2140f, 1.0f, 0.25f}};
+    VkClearRect rect{{{0, 0}, extent}, 0, 1};
+    vkCmdClearAttachments(cb, 1, &clear, 1, &rect);
+    clear.clearValue.color = {{1.0f, 0.0f, 0.0f, 1.0f}};
+    rect.rect.extent = {extent.width / 2, extent.height / 2};
+    vkCmdClearAttachments(cb, 1, &clear, 1, &rect);
+}
+} // namespace
+
+TEST_F(RendererGpu, CaptureOfThePresentedFrameReadsItsColoursInRgbaOrderTopRowFirst)
+{
+    // Lavapipe's X11 surface offers transfer source: the swap chain asks for it.
+    ASSERT_NE(renderer->swapChain->imageUsage & VK_IMAGE_USAGE_TRANSFER_SRC_BIT, 0u);
+    ASSERT_TRUE(renderer->CanCapture());
+    const VkExtent2D extent = renderer->swapChain->swapChainExtent;
+    FrameRecorder recorder(Device(), *renderer);
+    recorder.inUiPass = [&](VkCommandBuffer cb) { PaintQuarters(cb, extent); };
+
+    std::vector<CapturedImage> captured;
+    ASSERT_TRUE(recorder.Frame()); // an ordinary frame first: the image has been presented before
+    renderer->CaptureNextPresent([&](const CapturedImage& image) { captured.push_back(image); });
+    ASSERT_TRUE(recorder.Frame());
+    ASSERT_EQ(captured.size(), 1u);
+    ASSERT_TRUE(recorder.Frame()); // the request was for one frame only
+    ASSERT_EQ(captured.size(), 1u);
+
+    const CapturedImage& image = captured[0];
+    ASSERT_EQ(image.width, extent.width);
+    ASSERT_EQ(image.height, extent.height);
+    ASSERT_EQ(image.pixels.size(), size_t(extent.width) * extent.height * 4);
+    size_t wrong = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x)
+        {
+            const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
+            const bool red = x < extent.width / 2 && y < extent.height / 2;
+            const bool ok = red ? p[0] == 255 && p[1] == 0 && p[2] == 0
+                                : p[0] == 0 && std::abs(int(p[1]) - 128) <= 1 && p[2] == 255;
+            wrong += !ok || p[3] != 255;
+        }
+    const uint8_t* corner = &image.pixels[image.pixels.size() - 4];
+    EXPECT_EQ(wrong, 0u) << "last pixel " << int(corner[0]) << "," << int(corner[1]) << "," << int(corner[2])
+                         << "," << int(corner[3]);
+
+    // A later capture (replacing the first) into a PNG file decodes to the same picture.
+    namespace fs = std::filesystem;
+    const fs::path png =
+        fs::temp_directory_path() / ("zetorvin-capture-gpu-" + std::to_string(getpid()) + ".png");
+    renderer->CaptureNextPresent(png.string());
+    ASSERT_TRUE(recorder.Frame());
+    int width = 0, height = 0, channels = 0;
+    stbi_set_flip_vertically_on_load(0);
+    stbi_uc* decoded = stbi_load(png.c_str(), &width, &height, &channels, 4);
+    ASSERT_NE(decoded, nullptr);
+    EXPECT_EQ(uint32_t(width), extent.width);
+    EXPECT_EQ(uint32_t(height), extent.height);
+    EXPECT_TRUE(std::equal(image.pixels.begin(), image.pixels.end(), decoded));
+    stbi_image_free(decoded);
+    fs::remove(png);
+}
