@@ -2,6 +2,7 @@
 
 #include "PipelineExpansion.hpp"
 #include "ResourcePaths.hpp"
+#include "SpirvRules.hpp"
 #include "ZeDevice.hpp"
 
 #include <cstring>
@@ -98,12 +99,14 @@ VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& 
 {
     // The file is read before any Vulkan call for this shader, so a missing one fails cleanly.
     const std::vector<char> code = ReadFile(ShaderPath(shader.name, shader.stage));
-    if (code.empty() || code.size() % sizeof(uint32_t) != 0)
-        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Shader Module");
 
-    // SPIR-V is read as 32-bit words; copy into word storage so the pointer is aligned.
+    // SPIR-V is read as 32-bit words; copy into word storage so the pointer is aligned. An
+    // empty, ragged or cut-off file never reaches the driver.
     std::vector<uint32_t> words(code.size() / sizeof(uint32_t));
-    std::memcpy(words.data(), code.data(), code.size());
+    if (!words.empty())
+        std::memcpy(words.data(), code.data(), words.size() * sizeof(uint32_t));
+    if (code.size() % sizeof(uint32_t) != 0 || !SpirvModuleComplete(words))
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Shader Module");
 
     VkShaderModuleCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include <vulkan/vulkan.h>
 
@@ -24,6 +25,11 @@ struct ImGuiTarget
 // The UI font, in the fonts folder, and its size in pixels.
 inline constexpr const char* kUiFontFile = "NeusharpBold.otf";
 inline constexpr float kUiFontSize = 16.0f;
+
+// Whether a TrueType or OpenType file (or the first font of a collection) holds every table its
+// directory lists. The library's font reader trusts those offsets and reads past the end of a
+// cut-off file, so only a font that passes is handed to it.
+bool FontTablesInsideData(std::span<const uint8_t> font);
 
 // The backend's descriptor pool size when it makes its own pool.
 inline constexpr uint32_t kImGuiDescriptorPoolSize = 1000;

@@ -1,3 +1,4 @@
+#include "FailureLine.hpp"
 #include "ZetorvinApp.hpp"
 
 #include <exception>
@@ -15,13 +16,13 @@ int main()
         catch (const std::exception& error)
         {
             // Reported before the application is destroyed.
-            std::cerr << error.what() << '\n';
+            std::cerr << Zetorvin::FailureLine(error.what()) << '\n';
             return 1;
         }
     }
     catch (const std::exception& error)
     {
-        std::cerr << error.what() << '\n';
+        std::cerr << Zetorvin::FailureLine(error.what()) << '\n';
         return 1;
     }
     return 0;

@@ -11,6 +11,9 @@
 #   sleep <seconds>            shot <file.png>            key <xdotool key name>
 #   click <x> <y>              drag <x1> <y1> <x2> <y2>   resize <width> <height>
 #   close                      (asks the window to close, as a window manager's close button)
+#   unmap, map                 (takes the window off the screen and back, as minimising does)
+#   frame <seconds> [WxH+X+Y]  (waits, at most that long, until the window, or that part of it,
+#                              shows a drawn frame)
 # `close` needs ZT_CLOSE_WINDOW, the path of a program that sends the close request to a window
 # id. Blank lines and lines starting with # are skipped.
 set -u
@@ -36,8 +39,10 @@ for _ in $(seq 1 300); do
   sleep 0.1
 done
 
+# import waits for ever on a window that goes away while it reads it (a demo failing at
+# start-up closes its window at any moment): every X client here is bounded in time.
 shoot() {
-  import -window "$window" "$1" 2>/dev/null || import -window root "$1"
+  timeout 10 import -window "$window" "$1" 2>/dev/null || timeout 10 import -window root "$1"
 }
 
 # Presses and releases a mouse button at a window position; the moves are spread out so that
@@ -57,6 +62,19 @@ drag() {
   sleep 0.5
 }
 
+# Waits, at most about <seconds>, until the window (or its part <width>x<height>+<x>+<y>) has
+# more than a few colours: the demo has drawn a frame there since it was last exposed.
+frame() {
+  local colours crop=()
+  [ -n "${2:-}" ] && crop=(-crop "$2")
+  for _ in $(seq 1 $(($1 * 4))); do
+    kill -0 "$pid" 2>/dev/null || return
+    colours=$(timeout 10 import -window "$window" "${crop[@]}" png:- 2>/dev/null | identify -format %k - 2>/dev/null)
+    [ "${colours:-0}" -gt 64 ] && return
+    sleep 0.25
+  done
+}
+
 play() {
   local verb a b c d
   while read -r verb a b c d; do
@@ -74,6 +92,12 @@ play() {
       drag) drag "$a" "$b" "$c" "$d" ;;
       resize) xdotool windowsize "$window" "$a" "$b" ;;
       close) "$ZT_CLOSE_WINDOW" "$window" ;;
+      unmap) timeout 10 xdotool windowunmap --sync "$window" ;;
+      map) # focus, too: without a window manager it does not come back by itself
+        timeout 10 xdotool windowmap --sync "$window"
+        timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
+        ;;
+      frame) frame "$a" "$b" ;;
       *) echo "drive-demo: unknown action $verb" >>"$out_dir/stderr" ;;
     esac
     kill -0 "$pid" 2>/dev/null || break
@@ -82,7 +106,7 @@ play() {
 
 if [ -n "$window" ]; then
   # No window manager under Xvfb: give the window the keyboard focus.
-  xdotool windowfocus --sync "$window" 2>/dev/null || true
+  timeout 10 xdotool windowfocus --sync "$window" 2>/dev/null || true
   if [ -n "$actions" ]; then
     play
   else

@@ -5,12 +5,13 @@
 # test while the old server may still be closing its sockets. A number already taken makes
 # that server exit at once, and another number is tried. -noreset: the readiness probe is a
 # client too, and a server that resets when its last client leaves refuses the next one
-# for a moment.
+# for a moment. The screen is larger than the demo's render extent, so that a window resized
+# beyond that extent is still wholly on it.
 set -u
 xvfb_pid=""
 for _ in $(seq 1 20); do
   display=$((1000 + RANDOM % 30000))
-  Xvfb ":$display" -screen 0 1920x1200x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  Xvfb ":$display" -screen 0 2560x1440x24 -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   ready=0
   for _ in $(seq 1 100); do

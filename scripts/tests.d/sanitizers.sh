@@ -11,5 +11,8 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZETORVIN_BUILD_BENCH=
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
 cmake --build "$build" -j8 >/dev/null
 cd "$build"
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 ctest -j8 --output-on-failure \
-  -E '^DemoRunE2e\.LongRun' | grep -vE "^ +(Start|[0-9]+/[0-9]+ Test)"
+# Leak checking on; a report of either sanitizer aborts the process (status 134), so that it can
+# never pass for the status 1 with which the demo ends on a failure (UBSan's own exit status is 1).
+# The demo's end-to-end tests run this build's demo and see its reports on standard error.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:abort_on_error=1 ctest -j8 \
+  --output-on-failure -E '^DemoRunE2e\.LongRun' | grep -vE "^ +(Start|[0-9]+/[0-9]+ Test)"

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,6 +162,20 @@ inline RgbaImage Crop(const RgbaImage& image, uint32_t x, uint32_t y, uint32_t w
         part.pixels.insert(part.pixels.end(), begin, begin + size_t(width) * 4);
     }
     return part;
+}
+
+// The lit, coloured pixels of the hologram in the middle of a demo screenshot, wherever the
+// window's size puts it (the whole frame is scaled into the window).
+inline size_t HologramPixels(const RgbaImage& image)
+{
+    size_t lit = 0;
+    for (uint32_t y = image.height / 5; y < image.height * 4 / 5; ++y)
+        for (uint32_t x = image.width * 3 / 10; x < image.width * 7 / 10; ++x)
+        {
+            const uint8_t* p = &image.pixels[(size_t(y) * image.width + x) * 4];
+            lit += std::max({p[0], p[1], p[2]}) > 120 && int(p[1]) - int(p[0]) > 30;
+        }
+    return lit;
 }
 
 } // namespace ZetorvinTest

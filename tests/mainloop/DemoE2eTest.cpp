@@ -199,8 +199,8 @@ TEST_F(DemoE2e, AMissingAssetEndsStartUpWithItsMessage)
     };
     const Case cases[] = {
         {"volumetric_hologram_demo.obj", "",
-         // The reader's error text ends its own line.
-         "ZETORIVN ERROR:: Cannot open file [Resources/Models/volumetric_hologram_demo.obj]\n\n"},
+         // The reader's error text ends its own line; main writes one line all the same.
+         "ZETORIVN ERROR:: Cannot open file [Resources/Models/volumetric_hologram_demo.obj]\n"},
         {"PostProcess.frag.spv", "",
          "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/PostProcess.frag.spv\n"},
         {"TerrainRVT.comp.spv", "",

@@ -1,0 +1,191 @@
+// The demo started on a run folder in which one file it reads is broken: each ends start-up
+// with one message line on standard error and status 1, or takes its fallback and runs, and
+// never crashes, hangs or draws a report from the validation layer (or, in the sanitizer
+// build, from AddressSanitizer, whose reports go to standard error too).
+#include "DemoDriver.hpp"
+#include "ValidationLog.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace ZetorvinTest;
+
+void WriteFile(const fs::path& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// How a case breaks its file: given the built file, write the broken one in its place.
+using Breaker = std::function<void(const fs::path& built, const fs::path& broken)>;
+
+Breaker Truncated(size_t bytes)
+{
+    return [bytes](const fs::path& built, const fs::path& broken)
+    { WriteFile(broken, ReadFile(built).substr(0, bytes)); };
+}
+
+// The first half of the file, on a four-byte boundary so that only its content can be wrong.
+Breaker HalfOnAWord()
+{
+    return [](const fs::path& built, const fs::path& broken)
+    {
+        const std::string bytes = ReadFile(built);
+        WriteFile(broken, bytes.substr(0, bytes.size() / 2 / 4 * 4));
+    };
+}
+
+Breaker Text(std::string text)
+{
+    return [text](const fs::path&, const fs::path& broken) { WriteFile(broken, text); };
+}
+
+// The built TGA with the width and height of its header set to 60000: the pixels it then
+// promises are not in the file.
+Breaker HugeTgaHeader()
+{
+    return [](const fs::path& built, const fs::path& broken)
+    {
+        std::string bytes = ReadFile(built);
+        for (size_t at : {size_t(12), size_t(14)})
+        {
+            bytes[at] = char(60000 & 0xFF);
+            bytes[at + 1] = char(60000 >> 8);
+        }
+        WriteFile(broken, bytes);
+    };
+}
+
+Breaker Folder()
+{
+    return [](const fs::path&, const fs::path& broken) { fs::create_directory(broken); };
+}
+
+Breaker Absent()
+{
+    return [](const fs::path&, const fs::path&) {};
+}
+
+// Three coloured corners and one face, in the engine's OBJ form.
+std::string ObjWithFace(const std::string& face)
+{
+    return "o Broken\nvc 1 0 0 1\nv 0 0 0\nvc 0 1 0 1\nv 1 0 0\nvc 0 0 1 1\nv 0 1 0\n" + face + "\n";
+}
+
+struct BadAsset
+{
+    const char* name;
+    const char* file; // under the run folder
+    Breaker breaker;
+    int status;
+    const char* message;     // standard error without its line feed; empty when nothing is written
+    bool fontReport = false; // the UI library reports the font it could not use on standard output
+};
+
+// Names the case in test listings instead of its bytes.
+void PrintTo(const BadAsset& bad, std::ostream* out)
+{
+    *out << bad.name;
+}
+
+const char* const modelPath = "Resources/Models/volumetric_hologram_demo.obj";
+
+const BadAsset badAssets[] = {
+    {"TruncatedTexture", "Resources/Textures/Hologram_BC.tga", Truncated(1000), 1,
+     "ZETORVIN ERROR::Failed to load Texture File!"},
+    {"TextureThatIsNoImage", "Resources/Textures/Hologram_Pattern.tga",
+     Text("not an image, only words about one\n"), 1, "ZETORVIN ERROR::Failed to load Texture File!"},
+    {"TextureHeaderPromisingMoreThanTheFileHolds", "Resources/Textures/Heightmap_H.tga", HugeTgaHeader(), 1,
+     "ZETORVIN ERROR::Failed to load Texture File!"},
+    // The icon is also one of the application's textures: the texture loader meets it first.
+    {"BrokenIcon", "Resources/Textures/ZetorvinLogo.tga", Truncated(4000), 1,
+     "ZETORVIN ERROR::Failed to load Texture File!"},
+    {"ModelWithABrokenFace", modelPath, Text(ObjWithFace("f 0 1 2")), 1,
+     "ZETORIVN ERROR:: A zero value index found (will have a value of -1 for normal and tex indices. Line "
+     "8). "
+     "Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative vertex index). Line "
+     "8)."},
+    {"ModelWithAnIndexPastItsPositions", modelPath, Text(ObjWithFace("f 1 2 7")), 1,
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has a face index past its "
+     "positions!"},
+    {"ModelWithAnIndexPastItsNormals", modelPath, Text("vn 0 0 1\n" + ObjWithFace("f 1//1 2//1 3//2")), 1,
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has a face index past its "
+     "normals!"},
+    // A material file that cannot be read is only a warning of the reader, and the model builder
+    // drops the materials anyway.
+    {"MaterialFileThatIsAFolder", "Resources/Models/volumetric_hologram_demo.mtl", Folder(), 0, ""},
+    {"TruncatedShader", "Resources/Shaders/Compiled/PostProcess.frag.spv", HalfOnAWord(), 1,
+     "ZETORVIN ERROR::Failed to Create Shader Module"},
+    {"ShaderCutOffMidWord", "Resources/Shaders/Compiled/DownsampleBlur.frag.spv", Truncated(4001), 1,
+     "ZETORVIN ERROR::Failed to Create Shader Module"},
+    {"EmptyShader", "Resources/Shaders/Compiled/VolumetricHologram.vert.spv", Text(""), 1,
+     "ZETORVIN ERROR::Failed to Create Shader Module"},
+    // The UI library falls back on its own font.
+    {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
+    {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},
+    {"FontThatIsAFolder", "Resources/Fonts/NeusharpBold.otf", Folder(), 0, "", true},
+};
+
+// What the demo may print on standard output: its start-up facts and extension lists.
+bool StartUpFact(const std::string& line)
+{
+    for (const char* prefix :
+         {"Available Extensions:", "Required Extensions:", "\t", "--ZeTorvin Vulkan Engine Starting Up--",
+          "Device Count:: ", "Physical Device:: ", "Max Push Constant Size:: ", "Present Mode:: V-Sync"})
+        if (line.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+// What the UI library writes to standard output for a font file it cannot use (it then draws
+// with its own font).
+const std::vector<std::string> fontReport = {
+    "[00000] While loading 'Resources/Fonts/NeusharpBold.otf'",
+    "[00000] [imgui-error] (current settings: Assert=0, Log=1, Tooltip=1)",
+    "[00000] [imgui-error] In window 'NULL': Could not load font file!",
+};
+
+class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<BadAsset>
+{
+};
+
+TEST_P(BadAssetsE2e, EndsWithOneMessageOrTakesItsFallback)
+{
+    const BadAsset& bad = GetParam();
+    const RunFolderCopy folder(std::string("badasset-") + bad.name,
+                               {{fs::path(bad.file).filename().string(), ""}});
+    bad.breaker(fs::path(ZT_RUN_DIR) / bad.file, fs::path(folder.Path()) / bad.file);
+
+    // A demo that starts draws frames (with the UI and its font) for a while; one that fails
+    // has ended before the first.
+    const std::string shot = TempPath(std::string("badasset-shot-") + bad.name).string() + ".png";
+    const DemoRun result = Drive("", std::string("badasset-") + bad.name, "", folder.Path(),
+                                 {"frame 120", "sleep 2", "shot " + shot});
+
+    EXPECT_EQ(result.status, bad.status);
+    EXPECT_EQ(result.err, *bad.message ? std::string(bad.message) + "\n" : "");
+    std::vector<std::string> report;
+    for (const std::string& line : result.out)
+        if (!StartUpFact(line))
+            report.push_back(line);
+    EXPECT_EQ(report, bad.fontReport ? fontReport : std::vector<std::string>{}) << "unexpected output";
+    if (bad.status == 0)
+    {
+        EXPECT_GT(HologramPixels(LoadPng(shot)), 1000u) << "no frame of the scene";
+    }
+    fs::remove(shot);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneFileBroken, BadAssetsE2e, ::testing::ValuesIn(badAssets),
+                         [](const ::testing::TestParamInfo<BadAsset>& info) { return info.param.name; });
+
+} // namespace
