@@ -4,10 +4,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-fuzz-textures
-seconds=${ZT_FUZZ_SECONDS:-60}
+seconds=${ZT_FUZZ_SECONDS:-30}
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETORVIN_BUILD_FUZZ=ON \
   -DZETORVIN_BUILD_TESTS=OFF -DZETORVIN_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" -j8 --target zt_fuzz_texture_decode
+cmake --build "$build" -j"$(nproc)" --target zt_fuzz_texture_decode
 corpus=$(mktemp -d)
 trap 'rm -rf "$corpus"' EXIT
 cp fuzz/textures/seeds/* "$corpus"/

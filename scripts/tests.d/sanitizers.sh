@@ -9,7 +9,7 @@ build=build-sanitizers
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZETORVIN_BUILD_BENCH=OFF \
   -DCMAKE_CXX_FLAGS="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" >/dev/null
-cmake --build "$build" -j8 >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
 cd "$build"
 # Leak checking on; a report of either sanitizer aborts the process (status 134), so that it can
 # never pass for the status 1 with which the demo ends on a failure (UBSan's own exit status is 1).

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=build-tsan-worker
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETORVIN_WORKER_TSAN=ON >/dev/null
-cmake --build "$build" -j8
+cmake --build "$build" -j"$(nproc)"
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
@@ -28,7 +28,7 @@ demo_build=build-tsan-demo
 cmake -S . -B "$demo_build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZETORVIN_BUILD_TESTS=OFF \
   -DZETORVIN_BUILD_BENCH=OFF -DCMAKE_CXX_FLAGS="-fsanitize=thread" -DCMAKE_C_FLAGS="-fsanitize=thread" \
   -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=thread" >/dev/null
-cmake --build "$demo_build" --target zetorvin -j8
+cmake --build "$demo_build" --target zetorvin -j"$(nproc)"
 run_out=$(mktemp -d)
 trap 'rm -f "$log"; rm -rf "$run_out"' EXIT
 # The reports are judged below, not by the exit status.
