@@ -1,7 +1,10 @@
 #include "TestTargets.hpp"
 
+#include <vector>
+
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 namespace ZetorvinTest
 {
@@ -44,13 +47,14 @@ void FillTexture(ZeDevice& device, const ZeTexture& texture, const std::array<fl
     device.EndSingleTimeCommands(commandBuffer, Zetorvin::GraphicsQueueKind);
 }
 
-VkFramebuffer MakeFramebuffer(ZeDevice& device, VkRenderPass renderPass, VkImageView view, VkExtent2D extent)
+VkFramebuffer MakeFramebuffer(ZeDevice& device, VkRenderPass renderPass, std::span<const VkImageView> views,
+                              VkExtent2D extent)
 {
     VkFramebufferCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
     info.renderPass = renderPass;
-    info.attachmentCount = 1;
-    info.pAttachments = &view;
+    info.attachmentCount = static_cast<uint32_t>(views.size());
+    info.pAttachments = views.data();
     info.width = extent.width;
     info.height = extent.height;
     info.layers = 1;
@@ -60,24 +64,36 @@ VkFramebuffer MakeFramebuffer(ZeDevice& device, VkRenderPass renderPass, VkImage
     return framebuffer;
 }
 
-TestPass::TestPass(ZeDevice& device, const ZeTexture& target)
-    : device(device), extent{target.details.width, target.details.height}
+TestPass::TestPass(ZeDevice& device, const ZeTexture& target) : TestPass(device, {&target}) {}
+
+TestPass::TestPass(ZeDevice& device, std::initializer_list<const ZeTexture*> targets)
+    : device(device), extent{(*targets.begin())->details.width, (*targets.begin())->details.height},
+      attachmentCount(static_cast<uint32_t>(targets.size()))
 {
-    VkAttachmentDescription attachment{};
-    attachment.format = static_cast<VkFormat>(target.details.info.format);
-    attachment.samples = VK_SAMPLE_COUNT_1_BIT;
-    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-    attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-    attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-    attachment.finalLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    VkAttachmentReference reference{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL};
+    std::vector<VkAttachmentDescription> attachments;
+    std::vector<VkAttachmentReference> references;
+    std::vector<VkImageView> views;
+    for (const ZeTexture* target : targets)
+    {
+        VkAttachmentDescription attachment{};
+        attachment.format = static_cast<VkFormat>(target->details.info.format);
+        attachment.samples = VK_SAMPLE_COUNT_1_BIT;
+        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
+        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
+        attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
+        attachment.finalLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
+        references.push_back(
+            {static_cast<uint32_t>(attachments.size()), VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL});
+        attachments.push_back(attachment);
+        views.push_back(target->handles.view);
+    }
     VkSubpassDescription subpass{};
     subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-    subpass.colorAttachmentCount = 1;
-    subpass.pColorAttachments = &reference;
-    // What reads the target afterwards (a read-back starts from the fragment stage) sees the writes.
+    subpass.colorAttachmentCount = attachmentCount;
+    subpass.pColorAttachments = references.data();
+    // What reads the targets afterwards (a read-back starts from the fragment stage) sees the writes.
     VkSubpassDependency dependency{};
     dependency.srcSubpass = 0;
     dependency.dstSubpass = VK_SUBPASS_EXTERNAL;
@@ -87,15 +103,15 @@ TestPass::TestPass(ZeDevice& device, const ZeTexture& target)
     dependency.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
     VkRenderPassCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
-    info.attachmentCount = 1;
-    info.pAttachments = &attachment;
+    info.attachmentCount = attachmentCount;
+    info.pAttachments = attachments.data();
     info.subpassCount = 1;
     info.pSubpasses = &subpass;
     info.dependencyCount = 1;
     info.pDependencies = &dependency;
     if (vkCreateRenderPass(device.device, &info, nullptr, &renderPass) != VK_SUCCESS)
         throw std::runtime_error("test render pass");
-    framebuffer = MakeFramebuffer(device, renderPass, target.handles.view, extent);
+    framebuffer = MakeFramebuffer(device, renderPass, views, extent);
 }
 
 TestPass::~TestPass()
@@ -113,8 +129,9 @@ void TestPass::Begin(VkCommandBuffer commandBuffer) const
     begin.renderPass = renderPass;
     begin.framebuffer = framebuffer;
     begin.renderArea = {{0, 0}, extent};
-    begin.clearValueCount = 1;
-    begin.pClearValues = &clear;
+    const std::vector<VkClearValue> clears(attachmentCount, clear);
+    begin.clearValueCount = attachmentCount;
+    begin.pClearValues = clears.data();
     vkCmdBeginRenderPass(commandBuffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
     SetViewportAndScissor(commandBuffer, extent);
 }

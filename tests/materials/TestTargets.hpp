@@ -8,7 +8,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <span>
 
 #include <vulkan/vulkan.h>
 
@@ -30,11 +32,12 @@ inline Zetorvin::DescriptorInfo SampledDescriptor(const Zetorvin::ZeTexture& tex
         .image = {texture.handles.sampler, texture.handles.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL}};
 }
 
-// A render pass with one cleared colour attachment that ends readable by shaders (and so by
-// TextureReadback's ReadBack), with one framebuffer on a target.
+// A render pass with cleared colour attachments that end readable by shaders (and so by
+// TextureReadback's ReadBack), with one framebuffer on targets of one extent.
 struct TestPass
 {
     TestPass(Zetorvin::ZeDevice& device, const Zetorvin::ZeTexture& target);
+    TestPass(Zetorvin::ZeDevice& device, std::initializer_list<const Zetorvin::ZeTexture*> targets);
     ~TestPass();
     TestPass(const TestPass&) = delete;
     TestPass& operator=(const TestPass&) = delete;
@@ -46,13 +49,19 @@ struct TestPass
     VkExtent2D extent;
     VkRenderPass renderPass = VK_NULL_HANDLE;
     VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    uint32_t attachmentCount = 0;
 };
 
 // Sets viewport and scissor over a whole extent.
 void SetViewportAndScissor(VkCommandBuffer commandBuffer, VkExtent2D extent);
 
-// A framebuffer of one view on a render pass, owned by the test.
-VkFramebuffer MakeFramebuffer(Zetorvin::ZeDevice& device, VkRenderPass renderPass, VkImageView view,
-                              VkExtent2D extent);
+// A framebuffer of the views, in attachment order, on a render pass, owned by the test.
+VkFramebuffer MakeFramebuffer(Zetorvin::ZeDevice& device, VkRenderPass renderPass,
+                              std::span<const VkImageView> views, VkExtent2D extent);
+inline VkFramebuffer MakeFramebuffer(Zetorvin::ZeDevice& device, VkRenderPass renderPass,
+                                     const VkImageView& view, VkExtent2D extent)
+{
+    return MakeFramebuffer(device, renderPass, std::span<const VkImageView>(&view, 1), extent);
+}
 
 } // namespace ZetorvinTest

@@ -45,64 +45,16 @@ struct VertexReadbackPass
             target =
                 CreateRenderTargetTexture(device, RenderTargetInfo{extent.width, extent.height, 4, info});
 
-        VkAttachmentDescription attachment{};
-        attachment.format = kFloatFormat;
-        attachment.samples = VK_SAMPLE_COUNT_1_BIT;
-        attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-        attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-        attachment.stencilLoadOp = VK_ATTACHMENT_LOAD_OP_DONT_CARE;
-        attachment.stencilStoreOp = VK_ATTACHMENT_STORE_OP_DONT_CARE;
-        attachment.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
-        attachment.finalLayout = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-        const VkAttachmentDescription attachments[] = {attachment, attachment};
-        const VkAttachmentReference references[] = {{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL},
-                                                    {1, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL}};
-        VkSubpassDescription subpass{};
-        subpass.pipelineBindPoint = VK_PIPELINE_BIND_POINT_GRAPHICS;
-        subpass.colorAttachmentCount = 2;
-        subpass.pColorAttachments = references;
-        VkSubpassDependency dependency{};
-        dependency.srcSubpass = 0;
-        dependency.dstSubpass = VK_SUBPASS_EXTERNAL;
-        dependency.srcStageMask = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        dependency.dstStageMask = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
-        dependency.srcAccessMask = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
-        dependency.dstAccessMask = VK_ACCESS_SHADER_READ_BIT;
-        VkRenderPassCreateInfo passInfo{};
-        passInfo.sType = VK_STRUCTURE_TYPE_RENDER_PASS_CREATE_INFO;
-        passInfo.attachmentCount = 2;
-        passInfo.pAttachments = attachments;
-        passInfo.subpassCount = 1;
-        passInfo.pSubpasses = &subpass;
-        passInfo.dependencyCount = 1;
-        passInfo.pDependencies = &dependency;
-        if (vkCreateRenderPass(device.device, &passInfo, nullptr, &renderPass) != VK_SUCCESS)
-            throw std::runtime_error("readback render pass");
-        const VkImageView views[] = {targets[0]->handles.view, targets[1]->handles.view};
-        VkFramebufferCreateInfo framebufferInfo{};
-        framebufferInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-        framebufferInfo.renderPass = renderPass;
-        framebufferInfo.attachmentCount = 2;
-        framebufferInfo.pAttachments = views;
-        framebufferInfo.width = extent.width;
-        framebufferInfo.height = extent.height;
-        framebufferInfo.layers = 1;
-        if (vkCreateFramebuffer(device.device, &framebufferInfo, nullptr, &framebuffer) != VK_SUCCESS)
-            throw std::runtime_error("readback framebuffer");
+        pass = std::make_unique<ZetorvinTest::TestPass>(
+            device, std::initializer_list<const ZeTexture*>{targets[0].get(), targets[1].get()});
 
-        MaterialCreateInfo materialInfo(renderPass, 0, 2, VK_SHADER_STAGE_VERTEX_BIT, VK_CULL_MODE_NONE);
+        MaterialCreateInfo materialInfo(pass->renderPass, 0, 2, VK_SHADER_STAGE_VERTEX_BIT,
+                                        VK_CULL_MODE_NONE);
         materialInfo.AddVertexShader("ModelReadback");
         materialInfo.AddFragmentShader("ModelReadback");
         materialInfo.vertexInputKind = 0;
         materialInfo.depthTest = false;
         material = ZeMaterial::Create(device, std::move(materialInfo));
-    }
-
-    ~VertexReadbackPass()
-    {
-        material.reset();
-        vkDestroyFramebuffer(device.device, framebuffer, nullptr);
-        vkDestroyRenderPass(device.device, renderPass, nullptr);
     }
 
     // Draws the shape as points and returns its vertices as the GPU read them from the buffers.
@@ -113,16 +65,7 @@ struct VertexReadbackPass
         for (int32_t pair = 0; pair < 9; ++pair)
         {
             VkCommandBuffer commandBuffer = device.BeginSingleTimeCommands();
-            VkClearValue clears[2]{};
-            VkRenderPassBeginInfo begin{};
-            begin.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-            begin.renderPass = renderPass;
-            begin.framebuffer = framebuffer;
-            begin.renderArea = {{0, 0}, extent};
-            begin.clearValueCount = 2;
-            begin.pClearValues = clears;
-            vkCmdBeginRenderPass(commandBuffer, &begin, VK_SUBPASS_CONTENTS_INLINE);
-            ZetorvinTest::SetViewportAndScissor(commandBuffer, extent);
+            pass->Begin(commandBuffer);
             material->Bind(0, 0, commandBuffer, VK_PIPELINE_BIND_POINT_GRAPHICS);
             const int32_t push[4] = {static_cast<int32_t>(extent.width), static_cast<int32_t>(extent.height),
                                      pair, 0};
@@ -156,8 +99,7 @@ struct VertexReadbackPass
     ZeDevice& device;
     VkExtent2D extent;
     std::unique_ptr<ZeTexture> targets[2];
-    VkRenderPass renderPass = VK_NULL_HANDLE;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    std::unique_ptr<ZetorvinTest::TestPass> pass;
     std::unique_ptr<ZeMaterial> material;
 };
 
