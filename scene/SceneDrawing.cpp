@@ -83,12 +83,8 @@ void DrawInstancedList(const DrawContext& context)
                               context.bindPoint);
         const ColorOverride translucent{true, glm::vec4(glm::vec3(entity.color), 0.2f)};
         PushObjectConstants(entity, lastBound, context.commandBuffer, translucent);
-        const ZeModel::ZeShape& shape = *entity.model->shapes.front();
         entity.model->Bind(context.commandBuffer, 0);
-        if (shape.hasIndexBuffer)
-            vkCmdDrawIndexed(context.commandBuffer, shape.indexCount, 20, 0, 0, 0);
-        else
-            vkCmdDraw(context.commandBuffer, shape.vertexCount, 20, 0, 0);
+        entity.model->Draw(context.commandBuffer, 20, 0);
     }
 }
 
