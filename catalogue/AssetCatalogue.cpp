@@ -187,8 +187,6 @@ const std::array<std::string, 20> AssetCatalogue::shaders = {
     "Experimental",       "Terrain",      "Visibility",   "TerrainRVT",    "Volume",
 };
 
-const std::string AssetCatalogue::uiFont = "NeusharpBold.otf";
-
 const TextureLoadList AssetCatalogue::appTextureLoadList = {hologramPattern, zetorvinLogo, heightmapH,
                                                             hologramBc};
 const ModelLoadList AssetCatalogue::appModelLoadList = {models[18]};

@@ -66,7 +66,7 @@ struct AssetCatalogue
     static const std::array<MaterialInfo, 36> materials;
     static const std::array<std::string, 20> shaders;
     // The UI font, a file in the fonts folder.
-    static const std::string uiFont;
+    static constexpr const char* uiFont = "NeusharpBold.otf";
 
     // What the application loads at start-up, in this order.
     static const TextureLoadList appTextureLoadList;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AssetCatalogue.hpp"
+
 #include <cstdint>
 #include <span>
 
@@ -23,7 +25,7 @@ struct ImGuiTarget
 };
 
 // The UI font, in the fonts folder, and its size in pixels.
-inline constexpr const char* kUiFontFile = "NeusharpBold.otf";
+inline constexpr const char* kUiFontFile = AssetCatalogue::uiFont;
 inline constexpr float kUiFontSize = 16.0f;
 
 // Whether a TrueType or OpenType file (or the first font of a collection) holds every table its
