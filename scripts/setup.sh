@@ -12,6 +12,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   libvulkan-dev vulkan-tools vulkan-validationlayers glslc
   libglfw3-dev libglm-dev libstb-dev
+  spirv-tools libspirv-cross-c-shared-dev libfreetype-dev
   fonts-inter
   xvfb xdotool x11-apps imagemagick
   libgtest-dev googletest
