@@ -1,6 +1,7 @@
 // Times the two heavy texture creations of the demo and prints milliseconds and peak memory:
 //   - the "TerrainRVT" storage-image atlas, 16384 x 8192 RGBA8 with its 15-level chain, made as a
-//     render target (one staging copy of the base level, filled in place, then the GPU blits);
+//     render target from the application's own description (cleared on the device, then the GPU
+//     blits the chain);
 //   - a 1920 x 1080 PNG file texture with generateMips (decode, upload, 11-level chain).
 // Peak memory is the process's peak resident set; on lavapipe device memory is host memory, so
 // it holds the image and its chain as well as the staging buffer.
@@ -8,6 +9,7 @@
 #include "BenchStats.hpp"
 #include <stb_image_write.h>
 
+#include "TerrainPageRenderer.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZeTexture.hpp"
@@ -98,16 +100,7 @@ int main(int argc, char** argv)
         std::printf("  peak resident after file textures: %.0f MiB\n", PeakResidentMiB());
         std::filesystem::remove(hdPath);
 
-        RenderTargetInfo atlas;
-        atlas.width = 16384;
-        atlas.height = 8192;
-        atlas.channels = 4;
-        atlas.info = TextureInfo{"TerrainRVT",
-                                 1,
-                                 VK_FILTER_LINEAR,
-                                 VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                                 VK_FORMAT_R8G8B8A8_UNORM,
-                                 1};
+        const RenderTargetInfo atlas = MakeTerrainRvtTargetInfo();
         Timing atlasTiming;
         const double before = CurrentResidentMiB();
         for (int run = 0; run < repeats; ++run)

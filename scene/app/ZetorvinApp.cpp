@@ -75,13 +75,7 @@ void ZetorvinApp::CreateRenderTargets()
     // The virtual texture's atlas: one level asked for, the whole chain made by the flag. The old
     // atlas goes first so that two never hold memory at once.
     terrainRvtTargets.clear();
-    terrainRvtTargets = CreateRenderTargetTextures(
-        device,
-        TargetInfo(16384, 8192, 4,
-                   {"TerrainRVT", 1, VK_FILTER_LINEAR, VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                    VK_FORMAT_R8G8B8A8_UNORM, 1},
-                   1),
-        1);
+    terrainRvtTargets = CreateRenderTargetTextures(device, MakeTerrainRvtTargetInfo(), 1);
 }
 
 void ZetorvinApp::CreateParticleSystems()

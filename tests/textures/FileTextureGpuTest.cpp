@@ -3,6 +3,7 @@
 #include "TextureReadback.hpp"
 
 #include "ResourcePaths.hpp"
+#include "TerrainPageRenderer.hpp"
 #include "ZeTexture.hpp"
 
 #include <algorithm>
@@ -250,16 +251,8 @@ class TextureBindings : public GpuTest
 
 TEST_F(TextureBindings, StorageFirstLevelAndSampledMainViewInfos)
 {
-    RenderTargetInfo atlas;
-    atlas.width = 64;
-    atlas.height = 32;
-    atlas.channels = 4;
-    atlas.info = TextureInfo{"TerrainRVT",
-                             1,
-                             VK_FILTER_LINEAR,
-                             VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_BORDER,
-                             VK_FORMAT_R8G8B8A8_UNORM,
-                             1};
+    // The application's atlas description at a small size.
+    const RenderTargetInfo atlas = MakeTerrainRvtTargetInfo(64, 32);
     std::vector<std::shared_ptr<ZeTexture>> textures = CreateRenderTargetTextures(Device(), atlas, 2);
     ASSERT_EQ(textures.size(), 2u);
     EXPECT_EQ(textures[0]->details.mipLevels, 7u);
