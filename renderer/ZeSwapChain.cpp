@@ -195,24 +195,35 @@ void ZeSwapChain::CreateFramebuffers(VkRenderPass renderPass, std::span<const ui
             if (const ZeTexture* texture = Find(id, copy))
                 views.push_back(texture->AttachmentView());
 
-        VkFramebufferCreateInfo info{};
-        info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-        info.renderPass = renderPass;
-        info.attachmentCount = static_cast<uint32_t>(views.size());
-        info.pAttachments = views.data();
-        info.width = extent.width;
-        info.height = extent.height;
-        info.layers = 1;
-        VkFramebuffer framebuffer = VK_NULL_HANDLE;
-        if (vkCreateFramebuffer(device.device, &info, nullptr, &framebuffer) != VK_SUCCESS)
+        try
+        {
+            list.push_back(CreateFramebuffer(device, renderPass, views, extent));
+        }
+        catch (...)
         {
             for (VkFramebuffer made : list)
                 vkDestroyFramebuffer(device.device, made, nullptr);
-            throw std::runtime_error("ZETORVIN ERROR::Failed to create Framebuffer(s)!");
+            throw;
         }
-        list.push_back(framebuffer);
     }
     framebuffers.emplace(renderPass, std::move(list));
+}
+
+VkFramebuffer CreateFramebuffer(const ZeDevice& device, VkRenderPass renderPass,
+                                std::span<const VkImageView> views, VkExtent2D extent)
+{
+    VkFramebufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
+    info.renderPass = renderPass;
+    info.attachmentCount = static_cast<uint32_t>(views.size());
+    info.pAttachments = views.data();
+    info.width = extent.width;
+    info.height = extent.height;
+    info.layers = 1;
+    VkFramebuffer framebuffer = VK_NULL_HANDLE;
+    if (vkCreateFramebuffer(device.device, &info, nullptr, &framebuffer) != VK_SUCCESS)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to create Framebuffer(s)!");
+    return framebuffer;
 }
 
 VkExtent2D ZeSwapChain::GetAttachmentExtent(uint32_t attachmentId) const

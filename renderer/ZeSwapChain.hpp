@@ -18,6 +18,11 @@ class ZePresentCapture;
 class ZeTexture;
 class ZeWorker;
 
+// One framebuffer of the views, in attachment order, on the render pass, with one layer; raises
+// "ZETORVIN ERROR::Failed to create Framebuffer(s)!" when the device refuses it. The caller owns it.
+VkFramebuffer CreateFramebuffer(const ZeDevice& device, VkRenderPass renderPass,
+                                std::span<const VkImageView> views, VkExtent2D extent);
+
 // The window-sized half of the frame's resources: the VkSwapchainKHR with its colour format,
 // depth format and extent; the pass-output attachments (one copy per swap-chain image, chosen by
 // the acquired image index); the framebuffers that bind them to the render passes; the per-pass

@@ -105,8 +105,8 @@ protected:
     {
         result =
             ZetorvinTest::MakeColorTarget(Device(), SwapChain().colorFormat, SwapChain().swapChainExtent);
-        framebuffer = ZetorvinTest::MakeFramebuffer(Device(), renderer->GetRenderPassHandle(PostProcessPass),
-                                                    result->handles.view, SwapChain().swapChainExtent);
+        framebuffer = Zetorvin::CreateFramebuffer(Device(), renderer->GetRenderPassHandle(PostProcessPass),
+                                                  {&result->handles.view, 1}, SwapChain().swapChainExtent);
     }
 
     void MakeSquareMaterial()

@@ -1,6 +1,6 @@
 #include "TestTargets.hpp"
 
-#include <vector>
+#include "ZeSwapChain.hpp"
 
 #include <cstring>
 #include <stdexcept>
@@ -45,23 +45,6 @@ void FillTexture(ZeDevice& device, const ZeTexture& texture, const std::array<fl
     vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT,
                          0, 0, nullptr, 0, nullptr, 1, &barrier);
     device.EndSingleTimeCommands(commandBuffer, Zetorvin::GraphicsQueueKind);
-}
-
-VkFramebuffer MakeFramebuffer(ZeDevice& device, VkRenderPass renderPass, std::span<const VkImageView> views,
-                              VkExtent2D extent)
-{
-    VkFramebufferCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    info.renderPass = renderPass;
-    info.attachmentCount = static_cast<uint32_t>(views.size());
-    info.pAttachments = views.data();
-    info.width = extent.width;
-    info.height = extent.height;
-    info.layers = 1;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    if (vkCreateFramebuffer(device.device, &info, nullptr, &framebuffer) != VK_SUCCESS)
-        throw std::runtime_error("test framebuffer");
-    return framebuffer;
 }
 
 TestPass::TestPass(ZeDevice& device, const ZeTexture& target) : TestPass(device, {&target}) {}
@@ -111,7 +94,7 @@ TestPass::TestPass(ZeDevice& device, std::initializer_list<const ZeTexture*> tar
     info.pDependencies = &dependency;
     if (vkCreateRenderPass(device.device, &info, nullptr, &renderPass) != VK_SUCCESS)
         throw std::runtime_error("test render pass");
-    framebuffer = MakeFramebuffer(device, renderPass, views, extent);
+    framebuffer = Zetorvin::CreateFramebuffer(device, renderPass, views, extent);
 }
 
 TestPass::~TestPass()

@@ -55,13 +55,4 @@ struct TestPass
 // Sets viewport and scissor over a whole extent.
 void SetViewportAndScissor(VkCommandBuffer commandBuffer, VkExtent2D extent);
 
-// A framebuffer of the views, in attachment order, on a render pass, owned by the test.
-VkFramebuffer MakeFramebuffer(Zetorvin::ZeDevice& device, VkRenderPass renderPass,
-                              std::span<const VkImageView> views, VkExtent2D extent);
-inline VkFramebuffer MakeFramebuffer(Zetorvin::ZeDevice& device, VkRenderPass renderPass,
-                                     const VkImageView& view, VkExtent2D extent)
-{
-    return MakeFramebuffer(device, renderPass, std::span<const VkImageView>(&view, 1), extent);
-}
-
 } // namespace ZetorvinTest

@@ -42,7 +42,7 @@ struct UiTarget
     UiTarget(BaseScene& scene, VkExtent2D extent)
         : device(scene.device), renderPass(scene.renderer.GetRenderPassHandle(UIPass)), extent(extent),
           texture(ZetorvinTest::MakeColorTarget(device, scene.renderer.swapChain->colorFormat, extent)),
-          framebuffer(ZetorvinTest::MakeFramebuffer(device, renderPass, texture->handles.view, extent))
+          framebuffer(Zetorvin::CreateFramebuffer(device, renderPass, {&texture->handles.view, 1}, extent))
     {
     }
     ~UiTarget() { vkDestroyFramebuffer(device.device, framebuffer, nullptr); }
