@@ -5,6 +5,7 @@
 #include "ExpectThrowMessage.hpp"
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
+#include "XWindow.hpp"
 
 #include "FeedbackHandOver.hpp"
 #include "ResourcePaths.hpp"
@@ -23,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -216,6 +218,58 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     EXPECT_GT(after.hologramId, before.hologramId);
     // The rebuilt hologram holds the rebuilt material.
     EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
+}
+
+// Closing the window while it is minimised: the re-creation's wait for a size ends on the close
+// request and the loop ends as on any close.
+TEST_F(MainLoop, ClosingAMinimisedWindowEndsTheLoop)
+{
+    ZetorvinApp app;
+    const std::string id = ZetorvinTest::XWindowId(app.windowSettings.title);
+    ASSERT_FALSE(id.empty());
+    std::atomic<bool> returned{false};
+    std::thread desktop;
+    uint64_t frames = 0;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        frames = report.frameCounter;
+        if (frames != 3)
+            return;
+        // Minimised, as the resize callback reports it: the next frame's end waits for a size.
+        app.windowSettings.width = 0;
+        app.windowSettings.height = 0;
+        app.windowSettings.framebufferResized = true;
+        desktop = std::thread(
+            [&returned, id]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::system((std::string(ZT_CLOSE_WINDOW) + " " + id).c_str());
+                // Should the request not end the wait, a size does, after a while.
+                for (int i = 0; i < 100 && !returned; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (!returned)
+                    std::system(("xdotool windowsize " + id + " 720 480").c_str());
+            });
+    };
+    auto joinDesktop = [&]
+    {
+        returned = true;
+        if (desktop.joinable())
+            desktop.join();
+    };
+    try
+    {
+        app.Run();
+    }
+    catch (...)
+    {
+        joinDesktop();
+        throw;
+    }
+    joinDesktop();
+    EXPECT_EQ(frames, 4u);
+    EXPECT_NE(app.renderer.swapChain->swapChainExtent.width, 720u) << "the wait ended on a size";
+    EXPECT_TRUE(app.renderer.workers.empty());
 }
 
 // A failure in Run's set-up (the window icon's file broken after the textures were loaded) leaves
