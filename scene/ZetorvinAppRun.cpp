@@ -5,6 +5,7 @@
 #include "DemoSwitches.hpp"
 #include "FeedbackHandOver.hpp"
 #include "FrameRules.hpp"
+#include "ImageBarrier.hpp"
 #include "MemoryLog.hpp"
 #include "PassIds.hpp"
 #include "SceneDrawing.hpp"
@@ -237,6 +238,12 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     region.imageExtent = {feedbackWidth, feedbackHeight, 1};
     vkCmdCopyImageToBuffer(commands, feedback.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                            feedback.handles.staging->buffer, 1, &region);
+    // The worker reads the buffer on the host once the pass's fence has signalled, which makes
+    // the copy's writes available only: make them visible to host reads too.
+    const VkBufferMemoryBarrier toHost = BufferBarrier(feedback.handles.staging->buffer,
+                                                       VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_HOST_READ_BIT);
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
+                         1, &toHost, 0, nullptr);
     renderer.WriteTimestamp(ReadBackPass, false);
     const int32_t state = worker.GetState();
     if (state == WorkerDone)

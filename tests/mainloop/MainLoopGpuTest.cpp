@@ -5,6 +5,7 @@
 #include "ExpectThrowMessage.hpp"
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
+#include "VulkanSpy.hpp"
 #include "XWindow.hpp"
 
 #include "FeedbackHandOver.hpp"
@@ -27,11 +28,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace
 {
 using namespace Zetorvin;
+namespace VulkanSpy = ZetorvinTest::VulkanSpy;
 
 // A square of 2 * half units on the ground, centred under the camera's view: the terrain that
 // the visibility pass draws, so that its feedback requests pages.
@@ -218,6 +221,49 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     EXPECT_GT(after.hologramId, before.hologramId);
     // The rebuilt hologram holds the rebuilt material.
     EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
+}
+
+// Pass 16 copies the feedback image into the read-back buffer that the worker reads on the host
+// after the pass's fence: the copy's writes are made visible to host reads right behind it (the
+// fence makes them available only).
+TEST_F(MainLoop, EachFeedbackCopyIsFollowedByItsBarrierToHostReads)
+{
+    ZetorvinApp app;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (report.frameCounter >= 4)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    VulkanSpy::StartRecording();
+    app.Run();
+    const std::vector<VulkanSpy::BufferCommand> commands = VulkanSpy::StopRecording();
+
+    std::set<VkBuffer> readBackBuffers;
+    for (const auto& feedback : app.renderer.swapChain->sceneAttachments.at(VisibilityAttachment))
+        readBackBuffers.insert(feedback->handles.staging->buffer);
+    const auto& readBackPass = app.renderer.commandBuffers[ReadBackPass];
+    size_t copies = 0;
+    for (size_t i = 0; i < commands.size(); ++i)
+    {
+        const VulkanSpy::BufferCommand& copy = commands[i];
+        if (copy.kind != VulkanSpy::BufferCommand::CopyImageToBuffer || !readBackBuffers.count(copy.buffer) ||
+            (copy.commandBuffer != readBackPass[0] && copy.commandBuffer != readBackPass[1]))
+            continue;
+        ++copies;
+        SCOPED_TRACE("copy " + std::to_string(copies));
+        size_t next = i + 1;
+        while (next < commands.size() && commands[next].commandBuffer != copy.commandBuffer)
+            ++next;
+        ASSERT_LT(next, commands.size()) << "nothing after the copy";
+        const VulkanSpy::BufferCommand& barrier = commands[next];
+        EXPECT_EQ(barrier.kind, VulkanSpy::BufferCommand::BufferBarrier);
+        EXPECT_EQ(barrier.buffer, copy.buffer);
+        EXPECT_EQ(barrier.srcStages, VkPipelineStageFlags(VK_PIPELINE_STAGE_TRANSFER_BIT));
+        EXPECT_NE(barrier.dstStages & VK_PIPELINE_STAGE_HOST_BIT, 0u);
+        EXPECT_EQ(barrier.srcAccess, VkAccessFlags(VK_ACCESS_TRANSFER_WRITE_BIT));
+        EXPECT_EQ(barrier.dstAccess, VkAccessFlags(VK_ACCESS_HOST_READ_BIT));
+    }
+    EXPECT_EQ(copies, 4u) << "one copy per frame";
 }
 
 // Closing the window while it is minimised: the re-creation's wait for a size ends on the close
