@@ -81,6 +81,14 @@ void ResidentPages(const VirtualTextureZeponent& component, std::vector<PageRef>
     }
 }
 
+// A finished job's results: its page table into the shared page-table buffer, then the worker
+// idle again. Nothing submitted reads the buffer then: the last frame's passes have all ended.
+void ConsumeFinishedJob(ZeWorker& worker, const VirtualTextureZeponent& component, ZeBuffer& pageTable)
+{
+    UploadUniformBlock(pageTable, component.PageTable());
+    worker.SetIdle();
+}
+
 void EndRenderPass(ZeRenderer& renderer, uint32_t passId, VkCommandBuffer commands)
 {
     renderer.WriteTimestamp(passId, true);
@@ -156,6 +164,10 @@ void ZetorvinApp::Run()
         if (renderer.swapChainRecreated)
         {
             renderer.swapChainRecreated = false;
+            // A job that finished before the re-creation placed pages that pass 2 renders next:
+            // its page table goes to the device before its worker is replaced.
+            if (renderer.workers.front()->GetState() == WorkerDone)
+                ConsumeFinishedJob(*renderer.workers.front(), run.component, *pageTableBuffers.at(0));
             CreateRenderTargets();
             CreateMaterials();
             CreateObjects();
@@ -247,11 +259,7 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     renderer.WriteTimestamp(ReadBackPass, false);
     const int32_t state = worker.GetState();
     if (state == WorkerDone)
-    {
-        // Nothing submitted reads the page table now: the last frame's passes have all ended.
-        UploadUniformBlock(*pageTableBuffers.at(index), component.PageTable());
-        worker.SetIdle();
-    }
+        ConsumeFinishedJob(worker, component, *pageTableBuffers.at(index));
     else if (state == WorkerIdle && component.pending.empty())
     {
         run.handOver.Post(worker, feedback.handles.staging->mapped, feedbackWidth, feedbackHeight,

@@ -223,6 +223,43 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
 }
 
+// A job that has finished when the swap chain is re-created: its page table reaches the device
+// before its worker is replaced, since the next frame's pass 2 renders the pages it placed.
+TEST_F(MainLoop, ARecreationWithAJobDoneUploadsThatJobsPageTable)
+{
+    ZetorvinApp app;
+    app.visibilityList.emplace(0u, ZeEntity("Ground", GroundQuad(app.device, 40.0f), {}));
+    VirtualPageTable finished{};
+    uint64_t recreatedAfter = 0;
+    bool compared = false;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (recreatedAfter == 0 && report.worker->GetState() != WorkerIdle &&
+            report.worker->GetState() != WorkerPosted)
+        {
+            app.renderer.SettleWorkers(); // the job ends: done, its result not yet consumed
+            ASSERT_EQ(report.worker->GetState(), WorkerDone);
+            finished = report.component->PageTable();
+            ASSERT_NE(std::memcmp(&finished, &UploadedTable(app), sizeof(finished)), 0)
+                << "the job changed nothing";
+            app.renderer.RecreationSequence(); // as the end of a frame does after a resize
+            recreatedAfter = report.frameCounter;
+        }
+        else if (recreatedAfter != 0)
+        {
+            EXPECT_EQ(std::memcmp(&finished, &UploadedTable(app), sizeof(finished)), 0)
+                << "the finished job's page table was lost with its worker";
+            compared = true;
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        }
+        if (report.frameCounter >= 40)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_NE(recreatedAfter, 0u) << "no job ran";
+    EXPECT_TRUE(compared);
+}
+
 // Pass 16 copies the feedback image into the read-back buffer that the worker reads on the host
 // after the pass's fence: the copy's writes are made visible to host reads right behind it (the
 // fence makes them available only).
