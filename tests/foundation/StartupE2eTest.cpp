@@ -96,7 +96,8 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 TEST_F(StartupE2e, AScreenshotAfterNoSecondsShowsADrawnFrame)
 {
     const std::string screenshot =
-        (fs::temp_directory_path() / ("zetorvin-e2e-noseconds-" + std::to_string(getpid()) + ".png")).string();
+        (fs::temp_directory_path() / ("zetorvin-e2e-noseconds-" + std::to_string(getpid()) + ".png"))
+            .string();
     fs::remove(screenshot);
     const DemoRun run = Drive("", "noseconds", screenshot, ZT_RUN_DIR, {}, 0);
     EXPECT_EQ(run.status, 0);
