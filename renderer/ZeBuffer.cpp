@@ -73,8 +73,13 @@ void ZeBuffer::Release()
 
 void ZeBuffer::Map()
 {
-    if (!mapped)
-        vkMapMemory(device.device, memory, 0, VK_WHOLE_SIZE, 0, &mapped);
+    if (mapped)
+        return;
+    // A refused map leaves the buffer unmapped rather than its owner a null pointer to write to.
+    void* pointer = nullptr;
+    if (vkMapMemory(device.device, memory, 0, VK_WHOLE_SIZE, 0, &pointer) != VK_SUCCESS || !pointer)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to map buffer memory!");
+    mapped = pointer;
 }
 
 void CreateUniformBuffers(UniformSet& buffers, ZeDevice& device, VkDeviceSize blockSize)
@@ -83,10 +88,12 @@ void CreateUniformBuffers(UniformSet& buffers, ZeDevice& device, VkDeviceSize bl
     buffers.resize(2);
     for (std::shared_ptr<ZeBuffer>& entry : buffers)
     {
-        entry = std::make_shared<ZeBuffer>(device, blockSize, 1, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
-                                           VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
-                                               VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
-        entry->Map();
+        // Stored once mapped: the set never holds a buffer its writers cannot reach.
+        auto buffer = std::make_shared<ZeBuffer>(device, blockSize, 1, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT,
+                                                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT |
+                                                     VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        buffer->Map();
+        entry = std::move(buffer);
     }
 }
 

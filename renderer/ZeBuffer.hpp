@@ -23,7 +23,8 @@ public:
     ZeBuffer(const ZeBuffer&) = delete;
     ZeBuffer& operator=(const ZeBuffer&) = delete;
 
-    // Maps the whole allocation into `mapped` (for host-visible memory).
+    // Maps the whole allocation into `mapped` (for host-visible memory); raises when the driver
+    // cannot map it.
     void Map();
 
     ZeDevice& device;

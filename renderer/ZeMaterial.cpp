@@ -19,6 +19,18 @@ void CheckMaterialShaders(uint32_t materialType, const std::vector<ShaderInfo>& 
         throw std::runtime_error("ZETORVIN ERROR::Material type 4 needs a compute shader first");
 }
 
+MaterialInterface OfferedInterface(const std::vector<std::shared_ptr<BindingInfo>>& bindings,
+                                   bool hasPushConstants, uint32_t pushConstantStages)
+{
+    MaterialInterface offered;
+    for (const std::shared_ptr<BindingInfo>& binding : bindings)
+        offered.bindings.push_back({binding->descriptorType, binding->stageFlags});
+    offered.hasPushConstants = hasPushConstants;
+    offered.pushConstantStages = hasPushConstants ? pushConstantStages : 0;
+    offered.pushConstantSize = hasPushConstants ? ZeMaterial::PushConstantSize : 0;
+    return offered;
+}
+
 std::unique_ptr<ZeMaterial> ZeMaterial::Create(ZeDevice& device, MaterialCreateInfo createInfo)
 {
     return std::make_unique<ZeMaterial>(device, std::move(createInfo));
@@ -131,7 +143,8 @@ void ZeMaterial::CreatePipeline()
     colorAttachmentCount = settings.colorAttachmentCount;
     config.renderPass = renderPass;
     config.pipelineLayout = pipelineLayout;
-    pipeline = ZePipeline::Create(device, shaders, config);
+    pipeline = ZePipeline::Create(device, shaders, config,
+                                  OfferedInterface(bindings, hasPushConstants, pushConstantStages));
 }
 
 void ZeMaterial::Bind(const FrameInfo& frameInfo, VkCommandBuffer commandBuffer,

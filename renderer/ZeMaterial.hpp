@@ -82,4 +82,9 @@ private:
 // type whose list is not led by a compute shader.
 void CheckMaterialShaders(uint32_t materialType, const std::vector<ShaderInfo>& shaders);
 
+// What a material's pipeline layout offers its shaders: binding i is bindings[i], and the
+// push-constant range when the material has one.
+MaterialInterface OfferedInterface(const std::vector<std::shared_ptr<BindingInfo>>& bindings,
+                                   bool hasPushConstants, uint32_t pushConstantStages);
+
 } // namespace Zetorvin

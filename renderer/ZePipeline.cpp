@@ -2,10 +2,8 @@
 
 #include "PipelineExpansion.hpp"
 #include "ResourcePaths.hpp"
-#include "SpirvRules.hpp"
 #include "ZeDevice.hpp"
 
-#include <cstring>
 #include <fstream>
 #include <stdexcept>
 
@@ -22,7 +20,7 @@ ZePipeline::~ZePipeline()
 }
 
 std::unique_ptr<ZePipeline> ZePipeline::Create(ZeDevice& device, const std::vector<ShaderInfo>& shaders,
-                                               PipelineConfigInfo& config)
+                                               PipelineConfigInfo& config, const MaterialInterface& material)
 {
     if (shaders.empty())
         throw std::runtime_error("ZETORVIN ERROR::Cannot create a Pipeline without shaders");
@@ -32,17 +30,18 @@ std::unique_ptr<ZePipeline> ZePipeline::Create(ZeDevice& device, const std::vect
     AddSpecializationConstant(config);
     LinkPipelineConfig(config);
     if (shaders.front().stage == VK_SHADER_STAGE_COMPUTE_BIT)
-        result->CreateComputePipeline(shaders.front(), config);
+        result->CreateComputePipeline(shaders.front(), config, material);
     else
-        result->CreateGraphicsPipeline(shaders, config);
+        result->CreateGraphicsPipeline(shaders, config, material);
     return result;
 }
 
-void ZePipeline::CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config)
+void ZePipeline::CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config,
+                                       const MaterialInterface& material)
 {
     VkComputePipelineCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
-    info.stage = CreateShaderStage(shader, 0);
+    info.stage = CreateShaderStage(shader, 0, material);
     info.layout = config.pipelineLayout;
     info.basePipelineHandle = VK_NULL_HANDLE;
     info.basePipelineIndex = 0;
@@ -53,13 +52,14 @@ void ZePipeline::CreateComputePipeline(const ShaderInfo& shader, PipelineConfigI
     }
 }
 
-void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, PipelineConfigInfo& config)
+void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, PipelineConfigInfo& config,
+                                        const MaterialInterface& material)
 {
     std::vector<VkPipelineShaderStageCreateInfo> stages;
     stages.reserve(shaders.size());
     for (uint32_t i = 0; i < shaders.size(); ++i)
     {
-        stages.push_back(CreateShaderStage(shaders[i], i));
+        stages.push_back(CreateShaderStage(shaders[i], i, material));
         stages.back().pSpecializationInfo = &config.specializationInfo;
     }
 
@@ -95,18 +95,16 @@ void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, 
     }
 }
 
-VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& shader, uint32_t index)
+VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& shader, uint32_t index,
+                                                              const MaterialInterface& material)
 {
-    // The file is read before any Vulkan call for this shader, so a missing one fails cleanly.
-    const std::vector<char> code = ReadFile(ShaderPath(shader.name, shader.stage));
-
-    // SPIR-V is read as 32-bit words; copy into word storage so the pointer is aligned. An
-    // empty, ragged or cut-off file never reaches the driver.
-    std::vector<uint32_t> words(code.size() / sizeof(uint32_t));
-    if (!words.empty())
-        std::memcpy(words.data(), code.data(), words.size() * sizeof(uint32_t));
-    if (code.size() % sizeof(uint32_t) != 0 || !SpirvModuleComplete(words))
-        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Shader Module");
+    // The file is read and checked before any Vulkan call for this shader: a missing, broken or
+    // misplaced one fails cleanly, naming the file.
+    const std::string path = ShaderPath(shader.name, shader.stage);
+    const std::vector<char> code = ReadFile(path);
+    CheckShaderModule(path, code, shader.stage, material);
+    // SPIR-V is read as 32-bit words; word storage keeps the pointer aligned.
+    const std::vector<uint32_t> words = SpirvWords(code);
 
     VkShaderModuleCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;

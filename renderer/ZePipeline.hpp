@@ -9,6 +9,7 @@
 
 #include "PipelineConfigInfo.hpp"
 #include "ShaderInfo.hpp"
+#include "SpirvRules.hpp"
 
 namespace Zetorvin
 {
@@ -17,11 +18,13 @@ class ZeDevice;
 
 // One pipeline with the shader modules it was made from (kept for the pipeline's life).
 // A shader list led by a compute shader gives a compute pipeline, any other a graphics one.
+// Every shader file is checked before the driver sees it: it must be valid SPIR-V whose
+// interface fits `material` (the bindings and push-constant range of the pipeline's layout).
 class ZePipeline
 {
 public:
     static std::unique_ptr<ZePipeline> Create(ZeDevice& device, const std::vector<ShaderInfo>& shaders,
-                                              PipelineConfigInfo& config);
+                                              PipelineConfigInfo& config, const MaterialInterface& material);
 
     explicit ZePipeline(ZeDevice& device);
     ~ZePipeline();
@@ -37,9 +40,12 @@ public:
     std::vector<VkShaderModule> shaderModules;
 
 private:
-    void CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, PipelineConfigInfo& config);
-    void CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config);
-    VkPipelineShaderStageCreateInfo CreateShaderStage(const ShaderInfo& shader, uint32_t index);
+    void CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, PipelineConfigInfo& config,
+                                const MaterialInterface& material);
+    void CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config,
+                               const MaterialInterface& material);
+    VkPipelineShaderStageCreateInfo CreateShaderStage(const ShaderInfo& shader, uint32_t index,
+                                                      const MaterialInterface& material);
 };
 
 } // namespace Zetorvin

@@ -41,7 +41,8 @@ ZeRenderer::ZeRenderer(WindowSettings& settings, ZeDevice& zeDevice, VkExtent2D 
 {
     try
     {
-        RecreateSwapChain();
+        if (!RecreateSwapChain())
+            throw std::runtime_error("ZETORVIN ERROR::The window was closed before it had a size");
         for (uint32_t passId : kCommandBufferOrder)
             CreateCommandBuffers(passId);
         frameOrder.assign(kFrameOrder.begin(), kFrameOrder.end());
@@ -167,13 +168,17 @@ void ZeRenderer::SettleWorkers()
         worker->Settle();
 }
 
-void ZeRenderer::RecreateSwapChain()
+bool ZeRenderer::RecreateSwapChain()
 {
-    // A minimised window has no surface to present to: wait until it has a size again.
+    // A minimised window has no surface to present to: wait until it has a size again, or until
+    // it is asked to close (the held swap chain then stays until shutdown; the loop ends as on
+    // any close request).
     int32_t width = windowSettings.width;
     int32_t height = windowSettings.height;
     while (width == 0 || height == 0)
     {
+        if (glfwWindowShouldClose(windowSettings.window))
+            return false;
         glfwWaitEvents();
         width = windowSettings.width;
         height = windowSettings.height;
@@ -185,7 +190,7 @@ void ZeRenderer::RecreateSwapChain()
     {
         swapChain =
             std::make_shared<ZeSwapChain>(device, windowExtent, windowSettings.renderExtent, shadowExtent);
-        return;
+        return true;
     }
     // The old swap chain's read-back buffers go with it: no feedback job may still read one.
     SettleWorkers();
@@ -199,15 +204,17 @@ void ZeRenderer::RecreateSwapChain()
         throw std::runtime_error("ZETORIVN ERROR::SwapChain Color (or Depth) Format has Changed!");
     swapChain = std::move(created);
     old.reset();
+    return true;
 }
 
 void ZeRenderer::RecreationSequence()
 {
-    swapChainRecreated = true;
     windowSettings.framebufferResized = false;
     try
     {
-        RecreateSwapChain();
+        if (!RecreateSwapChain())
+            return; // closing while minimised: nothing was re-created
+        swapChainRecreated = true;
         CreateFramebuffers();
         CreateSyncObjects();
     }

@@ -86,9 +86,11 @@ public:
     float GetPassTime(TimingStat& stat) const;
 
     // Internal steps, reachable for tests.
-    void RecreateSwapChain();
-    // Sets swapChainRecreated, clears the resize flag, re-creates the swap chain and makes its
-    // framebuffers and sync objects.
+    // False, with nothing changed, when the window was asked to close while it had no size.
+    bool RecreateSwapChain();
+    // Clears the resize flag, re-creates the swap chain, sets swapChainRecreated and makes its
+    // framebuffers and sync objects; does nothing more when the re-creation ended on a close
+    // request.
     void RecreationSequence();
     void CreateCommandBuffers(uint32_t passId);
     void CreateRenderPass(uint32_t passId);

@@ -4,6 +4,8 @@
 # exit status.
 #   drive-demo.sh <run folder> <output folder> [seconds to run before Escape] [screenshot.png]
 #                 [actions file]
+# Without actions the seconds (0 allowed) count from the first drawn frame, and the screenshot
+# is taken after them.
 # Writes <output folder>/stdout, stderr and status. Any extra environment is passed through.
 #
 # An actions file replaces the wait and the screenshot: one action per line, played in order
@@ -110,6 +112,8 @@ if [ -n "$window" ]; then
   if [ -n "$actions" ]; then
     play
   else
+    # The first frame can take long on a busy machine: the seconds count from it.
+    frame 120
     sleep "$seconds"
     [ -n "$screenshot" ] && shoot "$screenshot"
   fi

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Sets up, builds and runs the demo. Without a display it runs under Xvfb for a few seconds,
-# leaves build/screenshot.png and ends the demo with Escape; with a display it just runs it.
+# Sets up, builds and runs the demo. Without a display it runs under Xvfb until it has drawn a
+# frame and then ZETORVIN_DEMO_SECONDS more (4 by default, 0 allowed), leaves
+# build/screenshot.png and ends the demo with Escape; with a display it just runs it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh

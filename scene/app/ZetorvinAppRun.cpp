@@ -5,6 +5,7 @@
 #include "DemoSwitches.hpp"
 #include "FeedbackHandOver.hpp"
 #include "FrameRules.hpp"
+#include "ImageBarrier.hpp"
 #include "MemoryLog.hpp"
 #include "PassIds.hpp"
 #include "SceneDrawing.hpp"
@@ -78,6 +79,14 @@ void ResidentPages(const VirtualTextureZeponent& component, std::vector<PageRef>
             --mip;
         pages.push_back({key - kFirstPageKey[mip], mip});
     }
+}
+
+// A finished job's results: its page table into the shared page-table buffer, then the worker
+// idle again. Nothing submitted reads the buffer then: the last frame's passes have all ended.
+void ConsumeFinishedJob(ZeWorker& worker, const VirtualTextureZeponent& component, ZeBuffer& pageTable)
+{
+    UploadUniformBlock(pageTable, component.PageTable());
+    worker.SetIdle();
 }
 
 void EndRenderPass(ZeRenderer& renderer, uint32_t passId, VkCommandBuffer commands)
@@ -155,6 +164,10 @@ void ZetorvinApp::Run()
         if (renderer.swapChainRecreated)
         {
             renderer.swapChainRecreated = false;
+            // A job that finished before the re-creation placed pages that pass 2 renders next:
+            // its page table goes to the device before its worker is replaced.
+            if (renderer.workers.front()->GetState() == WorkerDone)
+                ConsumeFinishedJob(*renderer.workers.front(), run.component, *pageTableBuffers.at(0));
             CreateRenderTargets();
             CreateMaterials();
             CreateObjects();
@@ -237,14 +250,16 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     region.imageExtent = {feedbackWidth, feedbackHeight, 1};
     vkCmdCopyImageToBuffer(commands, feedback.handles.image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                            feedback.handles.staging->buffer, 1, &region);
+    // The worker reads the buffer on the host once the pass's fence has signalled, which makes
+    // the copy's writes available only: make them visible to host reads too.
+    const VkBufferMemoryBarrier toHost = BufferBarrier(feedback.handles.staging->buffer,
+                                                       VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_HOST_READ_BIT);
+    vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
+                         1, &toHost, 0, nullptr);
     renderer.WriteTimestamp(ReadBackPass, false);
     const int32_t state = worker.GetState();
     if (state == WorkerDone)
-    {
-        // Nothing submitted reads the page table now: the last frame's passes have all ended.
-        UploadUniformBlock(*pageTableBuffers.at(index), component.PageTable());
-        worker.SetIdle();
-    }
+        ConsumeFinishedJob(worker, component, *pageTableBuffers.at(index));
     else if (state == WorkerIdle && component.pending.empty())
     {
         run.handOver.Post(worker, feedback.handles.staging->mapped, feedbackWidth, feedbackHeight,

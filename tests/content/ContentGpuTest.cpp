@@ -1,7 +1,9 @@
 #include "ValidationLog.hpp"
 
 #include "DemoMaterials.hpp"
+#include "SpirvRules.hpp"
 #include "ZeMaterial.hpp"
+#include "ZePipeline.hpp"
 #include "ZeSwapChain.hpp"
 #include "ZeWorker.hpp"
 #include "ZetorvinApp.hpp"
@@ -9,6 +11,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
+#include <vector>
 
 using namespace Zetorvin;
 
@@ -40,20 +44,52 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     EXPECT_EQ(atlas.handles.mipViews.size(), 4u);
 
     // The twelve materials, built against the real render passes and shader files, and the
-    // virtual texture's page-rendering material.
+    // virtual texture's page-rendering material. What each shader file declares in set 0 is what
+    // its material binds there: the same descriptor type, visible to the shader's stage; and its
+    // push-constant block fits the material's range.
     ASSERT_EQ(app.materialRegistry.size(), 13u);
     EXPECT_EQ(app.GetMaterial("TerrainComputeMaterial")->materialType, 4u);
     std::set<const BindingInfo*> sceneBindings;
-    for (const DemoMaterialRow& row : DemoMaterialTable)
+    for (const auto& [name, material] : app.materialRegistry)
     {
-        SCOPED_TRACE(std::string(row.name));
-        const std::shared_ptr<ZeMaterial> material = app.GetMaterial(std::string(row.name));
-        EXPECT_EQ(material->renderPass, app.renderer.GetRenderPassHandle(row.passId));
-        EXPECT_EQ(material->pushConstantStages, row.pushStages);
-        EXPECT_EQ(material->shaders.size(), row.fragmentShader.empty() ? 1u : 2u);
-        if (row.bindings[0] == DemoBinding::Scene)
-            sceneBindings.insert(material->bindings[0].get());
+        SCOPED_TRACE(name);
+        for (const ShaderInfo& shader : material->shaders)
+        {
+            const std::string path = ZePipeline::ShaderPath(shader.name, shader.stage);
+            SCOPED_TRACE(path);
+            const std::vector<char> code = ZePipeline::ReadFile(path);
+            const ShaderInterface declared = ReflectShader(SpirvWords(code));
+            ASSERT_EQ(declared.entryPoints.size(), 1u);
+            EXPECT_EQ(declared.entryPoints[0].name, "main");
+            EXPECT_EQ(declared.entryPoints[0].stage, shader.stage);
+            for (const ShaderDescriptor& descriptor : declared.descriptors)
+            {
+                SCOPED_TRACE("binding " + std::to_string(descriptor.binding));
+                EXPECT_EQ(descriptor.set, 0u);
+                EXPECT_EQ(descriptor.count, 1u);
+                ASSERT_LT(descriptor.binding, material->bindings.size());
+                const BindingInfo& described = *material->bindings[descriptor.binding];
+                EXPECT_EQ(descriptor.descriptorType, described.descriptorType)
+                    << DescriptorTypeName(descriptor.descriptorType) << " declared, "
+                    << DescriptorTypeName(described.descriptorType) << " described";
+                EXPECT_NE(described.stageFlags & shader.stage, 0u) << "the binding is hidden from the shader";
+            }
+            if (declared.pushConstantSize > 0)
+            {
+                EXPECT_TRUE(material->hasPushConstants);
+                EXPECT_LE(declared.pushConstantSize, ZeMaterial::PushConstantSize);
+                EXPECT_NE(material->pushConstantStages & shader.stage, 0u);
+            }
+            // The pipeline's own check agrees.
+            EXPECT_EQ(InterfaceDifferences(declared, shader.stage,
+                                           OfferedInterface(material->bindings, material->hasPushConstants,
+                                                            material->pushConstantStages)),
+                      std::vector<std::string>{});
+        }
     }
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+        if (row.bindings[0] == DemoBinding::Scene)
+            sceneBindings.insert(app.GetMaterial(std::string(row.name))->bindings[0].get());
     // Each resource is described once and shared.
     EXPECT_EQ(sceneBindings.size(), 1u);
     const auto hologram = app.GetMaterial("VolumetricHologramMaterial");

@@ -91,6 +91,21 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
     fs::remove(screenshot);
 }
 
+// The driver's screenshot shows a drawn frame even when it is asked for no seconds at all: the
+// seconds count from the first frame, not from the window's appearance.
+TEST_F(StartupE2e, AScreenshotAfterNoSecondsShowsADrawnFrame)
+{
+    const std::string screenshot =
+        (fs::temp_directory_path() / ("zetorvin-e2e-noseconds-" + std::to_string(getpid()) + ".png"))
+            .string();
+    fs::remove(screenshot);
+    const DemoRun run = Drive("", "noseconds", screenshot, ZT_RUN_DIR, {}, 0);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_GT(HologramPixels(LoadPng(screenshot)), 1000u) << "no frame of the scene in " << screenshot;
+    fs::remove(screenshot);
+}
+
 TEST_F(StartupE2e, NoVulkanDriverFailsWithOneMessageLineAndStatusOne)
 {
     const DemoRun run =

@@ -5,6 +5,8 @@
 #include "ExpectThrowMessage.hpp"
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
+#include "VulkanSpy.hpp"
+#include "XWindow.hpp"
 
 #include "FeedbackHandOver.hpp"
 #include "ResourcePaths.hpp"
@@ -23,13 +25,16 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 namespace
 {
 using namespace Zetorvin;
+namespace VulkanSpy = ZetorvinTest::VulkanSpy;
 
 // A square of 2 * half units on the ground, centred under the camera's view: the terrain that
 // the visibility pass draws, so that its feedback requests pages.
@@ -216,6 +221,138 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     EXPECT_GT(after.hologramId, before.hologramId);
     // The rebuilt hologram holds the rebuilt material.
     EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
+}
+
+// A job that has finished when the swap chain is re-created: its page table reaches the device
+// before its worker is replaced, since the next frame's pass 2 renders the pages it placed.
+TEST_F(MainLoop, ARecreationWithAJobDoneUploadsThatJobsPageTable)
+{
+    ZetorvinApp app;
+    app.visibilityList.emplace(0u, ZeEntity("Ground", GroundQuad(app.device, 40.0f), {}));
+    VirtualPageTable finished{};
+    uint64_t recreatedAfter = 0;
+    bool compared = false;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (recreatedAfter == 0 && report.worker->GetState() != WorkerIdle &&
+            report.worker->GetState() != WorkerPosted)
+        {
+            app.renderer.SettleWorkers(); // the job ends: done, its result not yet consumed
+            ASSERT_EQ(report.worker->GetState(), WorkerDone);
+            finished = report.component->PageTable();
+            ASSERT_NE(std::memcmp(&finished, &UploadedTable(app), sizeof(finished)), 0)
+                << "the job changed nothing";
+            app.renderer.RecreationSequence(); // as the end of a frame does after a resize
+            recreatedAfter = report.frameCounter;
+        }
+        else if (recreatedAfter != 0)
+        {
+            EXPECT_EQ(std::memcmp(&finished, &UploadedTable(app), sizeof(finished)), 0)
+                << "the finished job's page table was lost with its worker";
+            compared = true;
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        }
+        if (report.frameCounter >= 40)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_NE(recreatedAfter, 0u) << "no job ran";
+    EXPECT_TRUE(compared);
+}
+
+// Pass 16 copies the feedback image into the read-back buffer that the worker reads on the host
+// after the pass's fence: the copy's writes are made visible to host reads right behind it (the
+// fence makes them available only).
+TEST_F(MainLoop, EachFeedbackCopyIsFollowedByItsBarrierToHostReads)
+{
+    ZetorvinApp app;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (report.frameCounter >= 4)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    VulkanSpy::StartRecording();
+    app.Run();
+    const std::vector<VulkanSpy::BufferCommand> commands = VulkanSpy::StopRecording();
+
+    std::set<VkBuffer> readBackBuffers;
+    for (const auto& feedback : app.renderer.swapChain->sceneAttachments.at(VisibilityAttachment))
+        readBackBuffers.insert(feedback->handles.staging->buffer);
+    const auto& readBackPass = app.renderer.commandBuffers[ReadBackPass];
+    size_t copies = 0;
+    for (size_t i = 0; i < commands.size(); ++i)
+    {
+        const VulkanSpy::BufferCommand& copy = commands[i];
+        if (copy.kind != VulkanSpy::BufferCommand::CopyImageToBuffer || !readBackBuffers.count(copy.buffer) ||
+            (copy.commandBuffer != readBackPass[0] && copy.commandBuffer != readBackPass[1]))
+            continue;
+        ++copies;
+        SCOPED_TRACE("copy " + std::to_string(copies));
+        size_t next = i + 1;
+        while (next < commands.size() && commands[next].commandBuffer != copy.commandBuffer)
+            ++next;
+        ASSERT_LT(next, commands.size()) << "nothing after the copy";
+        const VulkanSpy::BufferCommand& barrier = commands[next];
+        EXPECT_EQ(barrier.kind, VulkanSpy::BufferCommand::BufferBarrier);
+        EXPECT_EQ(barrier.buffer, copy.buffer);
+        EXPECT_EQ(barrier.srcStages, VkPipelineStageFlags(VK_PIPELINE_STAGE_TRANSFER_BIT));
+        EXPECT_NE(barrier.dstStages & VK_PIPELINE_STAGE_HOST_BIT, 0u);
+        EXPECT_EQ(barrier.srcAccess, VkAccessFlags(VK_ACCESS_TRANSFER_WRITE_BIT));
+        EXPECT_EQ(barrier.dstAccess, VkAccessFlags(VK_ACCESS_HOST_READ_BIT));
+    }
+    EXPECT_EQ(copies, 4u) << "one copy per frame";
+}
+
+// Closing the window while it is minimised: the re-creation's wait for a size ends on the close
+// request and the loop ends as on any close.
+TEST_F(MainLoop, ClosingAMinimisedWindowEndsTheLoop)
+{
+    ZetorvinApp app;
+    const std::string id = ZetorvinTest::XWindowId(app.windowSettings.title);
+    ASSERT_FALSE(id.empty());
+    std::atomic<bool> returned{false};
+    std::thread desktop;
+    uint64_t frames = 0;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        frames = report.frameCounter;
+        if (frames != 3)
+            return;
+        // Minimised, as the resize callback reports it: the next frame's end waits for a size.
+        app.windowSettings.width = 0;
+        app.windowSettings.height = 0;
+        app.windowSettings.framebufferResized = true;
+        desktop = std::thread(
+            [&returned, id]
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                std::system((std::string(ZT_CLOSE_WINDOW) + " " + id).c_str());
+                // Should the request not end the wait, a size does, after a while.
+                for (int i = 0; i < 100 && !returned; ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                if (!returned)
+                    std::system(("xdotool windowsize " + id + " 720 480").c_str());
+            });
+    };
+    auto joinDesktop = [&]
+    {
+        returned = true;
+        if (desktop.joinable())
+            desktop.join();
+    };
+    try
+    {
+        app.Run();
+    }
+    catch (...)
+    {
+        joinDesktop();
+        throw;
+    }
+    joinDesktop();
+    EXPECT_EQ(frames, 4u);
+    EXPECT_NE(app.renderer.swapChain->swapChainExtent.width, 720u) << "the wait ended on a size";
+    EXPECT_TRUE(app.renderer.workers.empty());
 }
 
 // A failure in Run's set-up (the window icon's file broken after the textures were loaded) leaves

@@ -21,6 +21,7 @@
 #include <GLFW/glfw3.h>
 #include <stb_image.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -367,6 +368,40 @@ TEST_F(RendererGpu, ZeroSizedWindowBlocksRecreationUntilItHasASizeAgain)
     FrameRecorder recorder(Device(), *renderer);
     for (int i = 0; i < 3; ++i)
         recorder.Frame();
+}
+
+// Closing a minimised window: the close request ends the wait for a size, nothing is re-created,
+// and the loop can end as on any close request.
+TEST_F(RendererGpu, ACloseRequestEndsTheWaitOfAZeroSizedWindow)
+{
+    const std::string id = WindowId(Settings());
+    ASSERT_FALSE(id.empty());
+    FrameRecorder recorder(Device(), *renderer);
+    ASSERT_TRUE(recorder.Frame());
+    const std::shared_ptr<ZeSwapChain> before = renderer->swapChain;
+    renderer->swapChainRecreated = false;
+    Settings().width = 0; // as a minimising resize reports it
+    Settings().framebufferResized = true;
+    std::atomic<bool> returned{false};
+    std::thread desktop(
+        [&returned, id]
+        {
+            std::this_thread::sleep_for(300ms);
+            std::system((std::string(ZT_CLOSE_WINDOW) + " " + id).c_str()); // the close button
+            // Should the request not end the wait, a size does, after a while: the test then
+            // fails instead of hanging.
+            for (int i = 0; i < 100 && !returned; ++i)
+                std::this_thread::sleep_for(50ms);
+            if (!returned)
+                std::system(("xdotool windowsize " + id + " 720 480").c_str());
+        });
+    recorder.Frame(); // its end re-creates for the resize, and waits for a size
+    returned = true;
+    desktop.join();
+    EXPECT_TRUE(glfwWindowShouldClose(Settings().window));
+    EXPECT_EQ(renderer->swapChain.get(), before.get())
+        << "the wait ended on a size, not on the close request";
+    EXPECT_FALSE(renderer->swapChainRecreated);
 }
 
 // The re-creation releases the old swap chain and with it the read-back buffers: a feedback job

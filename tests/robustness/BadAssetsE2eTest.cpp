@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +66,13 @@ Breaker HugeTgaHeader()
     };
 }
 
+// Another built file in its place (a careless copy).
+Breaker CopyOf(std::string builtFile)
+{
+    return [builtFile](const fs::path&, const fs::path& broken)
+    { WriteFile(broken, ReadFile(fs::path(ZT_RUN_DIR) / builtFile)); };
+}
+
 Breaker Folder()
 {
     return [](const fs::path&, const fs::path& broken) { fs::create_directory(broken); };
@@ -87,8 +95,9 @@ struct BadAsset
     const char* file; // under the run folder
     Breaker breaker;
     int status;
-    const char* message;     // standard error without its line feed; empty when nothing is written
-    bool fontReport = false; // the UI library reports the font it could not use on standard output
+    const char* message;       // standard error without its line feed; empty when nothing is written
+    bool fontReport = false;   // the UI library reports the font it could not use on standard output
+    bool messageStart = false; // `message` is how the line starts (the rest is the validator's)
 };
 
 // Names the case in test listings instead of its bytes.
@@ -123,12 +132,35 @@ const BadAsset badAssets[] = {
     // A material file that cannot be read is only a warning of the reader, and the model builder
     // drops the materials anyway.
     {"MaterialFileThatIsAFolder", "Resources/Models/volumetric_hologram_demo.mtl", Folder(), 0, ""},
+    // Every shader is checked before the driver sees it; the message names the file.
     {"TruncatedShader", "Resources/Shaders/Compiled/PostProcess.frag.spv", HalfOnAWord(), 1,
-     "ZETORVIN ERROR::Failed to Create Shader Module"},
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/PostProcess.frag.spv is not valid SPIR-V: ", false,
+     true},
     {"ShaderCutOffMidWord", "Resources/Shaders/Compiled/DownsampleBlur.frag.spv", Truncated(4001), 1,
-     "ZETORVIN ERROR::Failed to Create Shader Module"},
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/DownsampleBlur.frag.spv is not SPIR-V: its 4001 "
+     "bytes "
+     "are no whole number of words"},
     {"EmptyShader", "Resources/Shaders/Compiled/VolumetricHologram.vert.spv", Text(""), 1,
-     "ZETORVIN ERROR::Failed to Create Shader Module"},
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/VolumetricHologram.vert.spv is not valid SPIR-V: ",
+     false, true},
+    {"SwappedShader", "Resources/Shaders/Compiled/VolumetricHologram.frag.spv",
+     CopyOf("Resources/Shaders/Compiled/PostProcess.frag.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/VolumetricHologram.frag.spv does not fit its "
+     "material: "
+     "binding 0 is a combined image sampler in the shader and a uniform buffer in the material"},
+    {"ShaderOfTheWrongStage", "Resources/Shaders/Compiled/VolumetricHologram.frag.spv",
+     CopyOf("Resources/Shaders/Compiled/VolumetricHologram.vert.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/VolumetricHologram.frag.spv does not fit its "
+     "material: "
+     "it is a vertex shader in the slot of a fragment shader"},
+    {"ComputeShaderInAVertexSlot", "Resources/Shaders/Compiled/Terrain.vert.spv",
+     CopyOf("Resources/Shaders/Compiled/TerrainRVT.comp.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/Terrain.vert.spv does not fit its material: it is a "
+     "compute shader in the slot of a vertex shader; binding 0 is a storage image in the shader and a "
+     "uniform "
+     "buffer in the material; binding 2 is a combined image sampler in the shader and a uniform buffer in "
+     "the "
+     "material; binding 2 is not visible to the vertex stage"},
     // The UI library falls back on its own font.
     {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
     {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},
@@ -172,7 +204,14 @@ TEST_P(BadAssetsE2e, EndsWithOneMessageOrTakesItsFallback)
                                  {"frame 120", "sleep 2", "shot " + shot});
 
     EXPECT_EQ(result.status, bad.status);
-    EXPECT_EQ(result.err, *bad.message ? std::string(bad.message) + "\n" : "");
+    if (bad.messageStart)
+    {
+        EXPECT_EQ(result.err.rfind(bad.message, 0), 0u) << result.err;
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_EQ(result.err.back(), '\n');
+    }
+    else
+        EXPECT_EQ(result.err, *bad.message ? std::string(bad.message) + "\n" : "");
     std::vector<std::string> report;
     for (const std::string& line : result.out)
         if (!StartUpFact(line))

@@ -4,8 +4,11 @@
 #include "ImGuiSetup.hpp"
 #include "SpirvRules.hpp"
 
+#include <vulkan/vulkan.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -26,62 +29,236 @@ std::vector<uint32_t> ReadWords(const std::string& path)
     return words;
 }
 
-constexpr uint32_t Instruction(uint32_t wordCount, uint32_t opcode)
+std::vector<char> ReadBytes(const std::string& path)
 {
-    return wordCount << 16 | opcode;
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const std::string kShaders = "Resources/Shaders/Compiled/";
+
+// Set 0 as the demo's materials describe it (their stage masks included).
+const MaterialInterface::Binding kSceneUniforms{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_SHADER_STAGE_ALL};
+const MaterialInterface::Binding kFragmentSampler{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+                                                  VK_SHADER_STAGE_FRAGMENT_BIT};
+const MaterialInterface::Binding kFragmentUniforms{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                                                   VK_SHADER_STAGE_FRAGMENT_BIT};
+const MaterialInterface::Binding kBothUniforms{VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER,
+                                               VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT};
+const MaterialInterface::Binding kBothSampler{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER,
+                                              VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT};
+
+MaterialInterface Offering(std::vector<MaterialInterface::Binding> bindings, uint32_t pushStages)
+{
+    return MaterialInterface{std::move(bindings), pushStages != 0, pushStages, pushStages != 0 ? 176u : 0u};
+}
+
+// "VolumetricHologramMaterial" and "PostProcessMaterial" as the demo builds them.
+const MaterialInterface kHologram = Offering({kSceneUniforms, kFragmentSampler, kBothUniforms, kBothSampler},
+                                             VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT);
+const MaterialInterface kPostProcess =
+    Offering({kFragmentSampler, kFragmentSampler, kFragmentUniforms}, VK_SHADER_STAGE_FRAGMENT_BIT);
+
+std::string CheckMessage(const std::string& path, const std::vector<char>& code, uint32_t stage,
+                         const MaterialInterface& material)
+{
+    try
+    {
+        CheckShaderModule(path, code, stage, material);
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return "";
 }
 } // namespace
 
-TEST(SpirvModuleComplete, EveryShaderOfTheDemoPassesAndEveryCutBeforeItsEndFails)
+TEST(ShaderModuleCheck, EveryDemoShaderIsValidAndEveryCutOfOneIsNot)
 {
-    for (const char* name : {"PostProcess.frag", "VolumetricHologram.vert", "DownsampleBlur.frag"})
+    for (const char* name :
+         {"PostProcess.frag", "VolumetricHologram.vert", "DownsampleBlur.frag", "TerrainRVT.comp",
+          "Terrain.vert", "Visibility.frag", "ShadowMapping.vert", "Screenspace.vert", "Screenspace.frag",
+          "UpsampleBlur.frag", "VolumetricHologram.frag", "PostProcess.vert"})
     {
-        const std::vector<uint32_t> words =
-            ReadWords(std::string("Resources/Shaders/Compiled/") + name + ".spv");
+        const std::vector<uint32_t> words = ReadWords(kShaders + name + ".spv");
         ASSERT_GT(words.size(), 5u) << name;
-        EXPECT_TRUE(SpirvModuleComplete(words)) << name;
-        // A cut passes only just behind a function's end (of an earlier function: the module
-        // then lacks code it calls, which the driver reports instead of running off the end).
-        for (size_t cut = 0; cut < words.size(); ++cut)
-            EXPECT_TRUE(!SpirvModuleComplete(std::span<const uint32_t>(words.data(), cut)) ||
-                        words[cut - 1] == Instruction(1, 56))
-                << name << " cut at word " << cut;
+        EXPECT_EQ(SpirvValidationError(words), "") << name;
     }
+    // Also a cut just behind a function's end, which a count of whole instructions passes.
+    const std::vector<uint32_t> words = ReadWords(kShaders + "PostProcess.frag.spv");
+    for (size_t cut = 0; cut < words.size(); ++cut)
+        EXPECT_NE(SpirvValidationError(std::span<const uint32_t>(words.data(), cut)), "") << "cut at " << cut;
 }
 
-TEST(SpirvModuleComplete, RefusesWhatIsNoWholeModule)
+TEST(ShaderModuleCheck, ReflectionReadsStageEntryPointUsedDescriptorsAndPushBlock)
 {
-    const uint32_t magic = 0x07230203u;
-    const uint32_t header[] = {magic, 0x00010000u, 0, 10, 0};
-    auto module = [&](std::vector<uint32_t> body)
-    {
-        std::vector<uint32_t> words(std::begin(header), std::end(header));
-        words.insert(words.end(), body.begin(), body.end());
-        return words;
-    };
-    // OpEntryPoint Fragment %1 "main", OpFunction, OpLabel, OpReturn, OpFunctionEnd.
-    const std::vector<uint32_t> entry = {Instruction(4, 15), 4, 1, 0x6E69616Du};
-    const std::vector<uint32_t> function = {
-        Instruction(5, 54), 2, 1, 0, 3, Instruction(2, 248), 4, Instruction(1, 253), Instruction(1, 56)};
-    std::vector<uint32_t> whole = entry;
-    whole.insert(whole.end(), function.begin(), function.end());
-    EXPECT_TRUE(SpirvModuleComplete(module(whole)));
+    const ShaderInterface hologram = ReflectShader(ReadWords(kShaders + "VolumetricHologram.frag.spv"));
+    ASSERT_EQ(hologram.entryPoints.size(), 1u);
+    EXPECT_EQ(hologram.entryPoints[0].name, "main");
+    EXPECT_EQ(hologram.entryPoints[0].stage, uint32_t(VK_SHADER_STAGE_FRAGMENT_BIT));
+    EXPECT_EQ(hologram.pushConstantSize, 0u) << "only its vertex shader reads the object's block";
+    const ShaderInterface hologramVertex = ReflectShader(ReadWords(kShaders + "VolumetricHologram.vert.spv"));
+    EXPECT_EQ(hologramVertex.entryPoints[0].stage, uint32_t(VK_SHADER_STAGE_VERTEX_BIT));
+    EXPECT_GT(hologramVertex.pushConstantSize, 0u);
+    EXPECT_LE(hologramVertex.pushConstantSize, 176u);
 
-    EXPECT_FALSE(SpirvModuleComplete({}));
-    EXPECT_FALSE(SpirvModuleComplete(std::span<const uint32_t>(header))) << "a header alone";
-    std::vector<uint32_t> swapped = module(whole);
-    swapped[0] = 0x03022307u;
-    EXPECT_FALSE(SpirvModuleComplete(swapped)) << "the other byte order";
-    EXPECT_FALSE(SpirvModuleComplete(module(function))) << "no entry point";
-    std::vector<uint32_t> zeroCount = module(whole);
-    zeroCount[5 + 4] = Instruction(0, 54);
-    EXPECT_FALSE(SpirvModuleComplete(zeroCount)) << "an instruction of no words never ends";
-    std::vector<uint32_t> pastTheEnd = module(whole);
-    pastTheEnd.back() = Instruction(2, 56);
-    EXPECT_FALSE(SpirvModuleComplete(pastTheEnd)) << "the last instruction runs past the code";
-    std::vector<uint32_t> trailing = module(whole);
-    trailing.push_back(Instruction(1, 253));
-    EXPECT_FALSE(SpirvModuleComplete(trailing)) << "code behind the last function";
+    const ShaderInterface post = ReflectShader(ReadWords(kShaders + "PostProcess.frag.spv"));
+    std::vector<std::pair<uint32_t, uint32_t>> used; // binding, type
+    for (const ShaderDescriptor& d : post.descriptors)
+    {
+        EXPECT_EQ(d.set, 0u);
+        EXPECT_EQ(d.count, 1u);
+        EXPECT_TRUE(d.used);
+        used.emplace_back(d.binding, d.descriptorType);
+    }
+    std::sort(used.begin(), used.end());
+    EXPECT_EQ(used,
+              (std::vector<std::pair<uint32_t, uint32_t>>{{0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER},
+                                                          {1, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER},
+                                                          {2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER}}));
+
+    const ShaderInterface page = ReflectShader(ReadWords(kShaders + "TerrainRVT.comp.spv"));
+    ASSERT_EQ(page.entryPoints.size(), 1u);
+    EXPECT_EQ(page.entryPoints[0].stage, uint32_t(VK_SHADER_STAGE_COMPUTE_BIT));
+    bool storageImage = false;
+    for (const ShaderDescriptor& d : page.descriptors)
+        storageImage =
+            storageImage || (d.binding == 0 && d.descriptorType == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE);
+    EXPECT_TRUE(storageImage);
+}
+
+TEST(ShaderModuleCheck, EveryDifferenceOfInterfaceAndMaterialIsNamed)
+{
+    const ShaderInterface fragment{
+        {{"main", VK_SHADER_STAGE_FRAGMENT_BIT}},
+        {{0, 0, VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 1}, {0, 2, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, 1}},
+        16};
+    auto with = [&](auto change)
+    {
+        ShaderInterface shader = fragment;
+        change(shader);
+        return shader;
+    };
+    const struct
+    {
+        const char* name;
+        ShaderInterface shader;
+        uint32_t stage;
+        MaterialInterface material;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {"fits", fragment, VK_SHADER_STAGE_FRAGMENT_BIT, kPostProcess, {}},
+        {"fits a range for more stages",
+         fragment,
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering({kBothSampler, kSceneUniforms, kSceneUniforms}, VK_SHADER_STAGE_ALL_GRAPHICS),
+         {}},
+        {"wrong stage",
+         fragment,
+         VK_SHADER_STAGE_VERTEX_BIT,
+         Offering({kBothSampler, kBothSampler, kBothUniforms}, VK_SHADER_STAGE_VERTEX_BIT),
+         {"it is a fragment shader in the slot of a vertex shader"}},
+        {"no main",
+         with([](ShaderInterface& s) { s.entryPoints[0].name = "start"; }),
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         kPostProcess,
+         {"it has no entry point \"main\""}},
+        {"type differs",
+         fragment,
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering({kFragmentSampler, kFragmentSampler, kFragmentSampler}, VK_SHADER_STAGE_FRAGMENT_BIT),
+         {"binding 2 is a uniform buffer in the shader and a combined image sampler in the material"}},
+        {"binding missing",
+         fragment,
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering({kFragmentSampler}, VK_SHADER_STAGE_FRAGMENT_BIT),
+         {"binding 2 (a uniform buffer) is not among the material's 1 bindings"}},
+        {"stage left out",
+         fragment,
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering({kFragmentSampler,
+                   kFragmentSampler,
+                   {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, VK_SHADER_STAGE_VERTEX_BIT}},
+                  VK_SHADER_STAGE_FRAGMENT_BIT),
+         {"binding 2 is not visible to the fragment stage"}},
+        {"array",
+         with([](ShaderInterface& s) { s.descriptors[0].count = 4; }),
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         kPostProcess,
+         {"binding 0 is an array of 4, the material binds one descriptor"}},
+        {"another set",
+         with([](ShaderInterface& s) { s.descriptors[0].set = 1; }),
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         kPostProcess,
+         {"binding 0 of set 1 is read, the material has set 0 only"}},
+        {"push block too large",
+         with([](ShaderInterface& s) { s.pushConstantSize = 192; }),
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         kPostProcess,
+         {"its push-constant block (192 bytes) is larger than the material's range (176 bytes)"}},
+        {"push block without a range",
+         fragment,
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering(kPostProcess.bindings, 0),
+         {"its push-constant block (16 bytes) has no range in the material"}},
+        {"push range for other stages",
+         fragment,
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering(kPostProcess.bindings, VK_SHADER_STAGE_VERTEX_BIT),
+         {"the material's push-constant range leaves out the fragment stage"}},
+        {"a declaration never read needs nothing",
+         with([](ShaderInterface& s) { s.descriptors[1].used = false; }),
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering({kFragmentSampler}, VK_SHADER_STAGE_FRAGMENT_BIT),
+         {}},
+        {"no push block needs no range",
+         with([](ShaderInterface& s) { s.pushConstantSize = 0; }),
+         VK_SHADER_STAGE_FRAGMENT_BIT,
+         Offering(kPostProcess.bindings, 0),
+         {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(InterfaceDifferences(c.shader, c.stage, c.material), c.differences) << c.name;
+}
+
+// The real files in the slots where a careless copy puts them.
+TEST(ShaderModuleCheck, SwappedWrongStageAndBrokenFilesAreRefusedNamingTheFile)
+{
+    const std::string path = kShaders + "VolumetricHologram.frag.spv";
+    const std::vector<char> hologram = ReadBytes(path);
+    EXPECT_EQ(CheckMessage(path, hologram, VK_SHADER_STAGE_FRAGMENT_BIT, kHologram), "");
+    EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "VolumetricHologram.vert.spv"),
+                           VK_SHADER_STAGE_VERTEX_BIT, kHologram),
+              "");
+
+    // Another fragment shader over it: the post-process one reads an image where the hologram's
+    // material holds its uniforms.
+    EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "PostProcess.frag.spv"), VK_SHADER_STAGE_FRAGMENT_BIT,
+                           kHologram),
+              "ZETORIVN ERROR::Shader " + path +
+                  " does not fit its material: binding 0 is a combined image sampler in the shader and a "
+                  "uniform buffer in the material");
+    EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "VolumetricHologram.vert.spv"),
+                           VK_SHADER_STAGE_FRAGMENT_BIT, kHologram),
+              "ZETORIVN ERROR::Shader " + path +
+                  " does not fit its material: it is a vertex shader in the slot "
+                  "of a fragment shader");
+    EXPECT_EQ(CheckMessage(path, std::vector<char>(hologram.begin(), hologram.begin() + 4001),
+                           VK_SHADER_STAGE_FRAGMENT_BIT, kHologram),
+              "ZETORIVN ERROR::Shader " + path +
+                  " is not SPIR-V: its 4001 bytes are no whole number of words");
+    const std::string invalid = "ZETORIVN ERROR::Shader " + path + " is not valid SPIR-V: ";
+    for (const size_t size : {size_t(0), size_t(20), hologram.size() / 2 / 4 * 4, hologram.size() - 4})
+        EXPECT_EQ(CheckMessage(path, std::vector<char>(hologram.begin(), hologram.begin() + size),
+                               VK_SHADER_STAGE_FRAGMENT_BIT, kHologram)
+                      .rfind(invalid, 0),
+                  0u)
+            << size << " bytes";
+    std::vector<char> swapped = hologram;
+    std::reverse(swapped.begin(), swapped.begin() + 4);
+    EXPECT_EQ(CheckMessage(path, swapped, VK_SHADER_STAGE_FRAGMENT_BIT, kHologram).rfind(invalid, 0), 0u)
+        << "the other byte order";
 }
 
 TEST(FailureLine, LineBreaksInsideBecomeOneSpaceAndThoseAtTheEndsGo)

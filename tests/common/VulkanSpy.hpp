@@ -1,0 +1,40 @@
+#pragma once
+
+// A test executable that links VulkanSpy.cpp defines a few of the Vulkan loader's exported
+// functions itself. Its definitions take precedence over the loader's for every call the engine
+// makes by name, so a test can see which commands were recorded, in which order, and make a
+// driver call fail as a driver may; each call is then handed on to the loader unchanged.
+
+#include <vulkan/vulkan.h>
+
+#include <vector>
+
+namespace ZetorvinTest::VulkanSpy
+{
+
+// One recorded command that touches a buffer: a copy from an image into it, or a barrier on it.
+struct BufferCommand
+{
+    enum Kind
+    {
+        CopyImageToBuffer,
+        BufferBarrier,
+    } kind;
+    VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkPipelineStageFlags srcStages = 0; // barriers only
+    VkPipelineStageFlags dstStages = 0;
+    VkAccessFlags srcAccess = 0;
+    VkAccessFlags dstAccess = 0;
+};
+
+// Starts a new list of recorded buffer commands (in call order, on any thread).
+void StartRecording();
+// Ends it and returns it.
+std::vector<BufferCommand> StopRecording();
+
+// vkMapMemory returns `result` without mapping while it is not VK_SUCCESS (a driver that
+// cannot map the memory), and maps as usual again once it is.
+void FailMaps(VkResult result);
+
+} // namespace ZetorvinTest::VulkanSpy
