@@ -56,8 +56,9 @@ size_t HologramDifference(const std::string& a, const std::string& b)
         .differing;
 }
 
-// Start-up and the first frames (the UI shows a new window from its second frame on); longer
-// under synchronisation validation or in the sanitizer build, which slow every frame down.
+// Start-up and the first frames, counted from the first drawn one (which can take long on a busy
+// machine): the UI shows a new window from its second frame on. Longer under synchronisation
+// validation or in the sanitizer build, which slow every frame down.
 bool SlowFrames()
 {
     return std::getenv("ZT_SYNC_VALIDATION") || std::getenv("ASAN_OPTIONS");
@@ -88,16 +89,17 @@ TEST_F(DemoE2e, DrawsTheSceneFreezesAndResumesTimeFollowsTheSliderAndEndsOnEscap
     const RunFolderCopy folder("look");
     const std::string look = Shot("look"), frozen1 = Shot("frozen1"), frozen2 = Shot("frozen2"),
                       slid = Shot("slid"), resumed1 = Shot("resumed1"), resumed2 = Shot("resumed2");
-    const DemoRun run = Drive(
-        "", "look", "", folder.Path(),
-        {
-            StartUp(), "shot " + look, "key p", NextFrames(), "shot " + frozen1, "sleep 1", "shot " + frozen2,
-            // The panel enlarged by its resize grip, the bloom section
-            // opened, the "Intensity" slider dragged from 1 towards 12.
-            "drag 397 357 500 560", "click 145 309", "drag 98 387 300 387", NextFrames(), "shot " + slid,
-            "key space", NextFrames(), "shot " + resumed1, NextFrames(), "shot " + resumed2,
-            "sleep 21", // frames enough for a few hundred in all
-        });
+    const DemoRun run = Drive("", "look", "", folder.Path(),
+                              {
+                                  "frame 120", StartUp(), "shot " + look, "key p", NextFrames(),
+                                  "shot " + frozen1, "sleep 1", "shot " + frozen2,
+                                  // The panel enlarged by its resize grip, the bloom section
+                                  // opened, the "Intensity" slider dragged from 1 towards 12.
+                                  "drag 397 357 500 560", "click 145 309", "drag 98 387 300 387",
+                                  NextFrames(), "shot " + slid, "key space", NextFrames(), "shot " + resumed1,
+                                  NextFrames(), "shot " + resumed2,
+                                  "sleep 21", // frames enough for a few hundred in all
+                              });
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
 
@@ -156,7 +158,7 @@ TEST_F(DemoE2e, KeepsDrawingThroughResizesAndEndsWithStatusZeroWhenClosed)
         uint32_t width, height;
     };
     const std::vector<Size> sizes{{800, 600}, {1200, 500}, {640, 900}, {1600, 900}};
-    std::vector<std::string> actions{StartUp()};
+    std::vector<std::string> actions{"frame 120", StartUp()};
     for (size_t i = 0; i < sizes.size(); ++i)
     {
         actions.push_back("resize " + std::to_string(sizes[i].width) + " " + std::to_string(sizes[i].height));
