@@ -199,6 +199,78 @@ TEST_F(Panel, EveryHologramSliderMovesItsOwnFieldOfTheHologramBlock)
     }
 }
 
+// Held to one side with the keyboard (Shift: a tenth of the range per press), each slider stops
+// at the end of its range, which its field then carries.
+TEST_F(Panel, EverySliderStopsAtTheEndsOfItsRange)
+{
+    struct Case
+    {
+        const char* label;
+        size_t offset; // in the hologram block; kBloomSpread and kPush name the others
+        float min, max;
+    };
+    constexpr size_t kBloomSpread = 1000, kPush = 1001;
+    const Case cases[] = {
+        {"Downsample Spread", kBloomSpread, 0.0f, 4.0f},
+        {"Upsample Spread", kPush, 0.0f, 4.0f},
+        {"Pattern Repeat", 0, 0.01f, 2.0f},
+        {"Pattern Rate", 4, 0.0f, 5.0f},
+        {"Pattern Density", 108, 0.0f, 1.0f},
+        {"View Cull Threshold", 16, -1.0f, 1.0f},
+        {"Strobe Gradient", 96, 0.2f, 2.0f},
+        {"Strobe Slice", 100, 1.1f, 6.0f},
+        {"Tile Scale Min", 36, 0.0f, 0.5f},
+        {"Tile Scale Max", 20, 0.05f, 4.0f},
+        {"Cam Dist Influence", 24, 1.0f, 100.0f},
+        {"Cam Dist Expo", 28, 0.1f, 4.0f},
+        {"Emissive Intensity", 48, 0.0f, 1.0f},
+        {"Undulate XZ Extents", 52, 0.0f, 8.0f},
+        {"Undulate Y Extents", 60, 0.0f, 8.0f},
+        {"Fringe Expo", 76, 0.01f, 16.0f},
+        {"Undulate Rate", 80, 0.1f, 5.0f},
+        {"Undulate Offset Scale", 84, 1.0f, 80.0f},
+        {"Anim Extents", 104, 0.0f, 1.0f},
+        {"Slider", 64, 0.0f, 1.0f},
+    };
+    Open("Bloom Settings");
+    Open("Volumetric Hologram Params");
+    ImGuiIO& io = ImGui::GetIO();
+    const VkExtent2D render = app->windowSettings.renderExtent;
+    const auto value = [&](const Case& c)
+    {
+        if (c.offset == kBloomSpread)
+            return At(Bloom(), 0);
+        if (c.offset == kPush) // pass 3 pushes 2 x the spread x 0.5 / width
+            return MakePostPushConstants(app->tuning, PostProcessPass, render).texelStepX *
+                   static_cast<float>(render.width);
+        return At(Hologram(), c.offset) / (c.offset == 4 ? 0.1f : 1.0f);
+    };
+    const auto hold = [&](ImGuiKey key)
+    {
+        for (int press = 0; press < 12; ++press)
+        {
+            io.AddKeyEvent(key, true);
+            Frame();
+            io.AddKeyEvent(key, false);
+            Frame();
+        }
+    };
+    io.AddKeyEvent(ImGuiMod_Shift, true);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        Activate(Id(c.label));
+        Frame();
+        ASSERT_EQ(GImGui->ActiveId, Id(c.label));
+        hold(ImGuiKey_RightArrow);
+        EXPECT_FLOAT_EQ(value(c), c.max);
+        hold(ImGuiKey_LeftArrow);
+        EXPECT_FLOAT_EQ(value(c), c.min);
+    }
+    io.AddKeyEvent(ImGuiMod_Shift, false);
+    Frame();
+}
+
 TEST_F(Panel, EveryCheckboxClearsItsOwnFlagOfTheHologramBlock)
 {
     const std::pair<const char*, size_t> flags[] = {
