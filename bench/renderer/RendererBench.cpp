@@ -1,15 +1,15 @@
 // Runs the empty sixteen-pass frame (every pass begins and ends its render pass or records its
 // timestamps; the copy pass hands the main targets back) at 1600 × 900 and prints frame times,
 // per-pass GPU times, the host's recording and submission time without fence waits, and heap
-// allocations per steady-state frame. Then the same for the demo's frame: the hologram in the
-// sorted pass, the copy into the demo's targets, the bloom chain and the final post-process (the
-// other passes over empty lists, the UI pass empty), with the time from the application's
-// constructor to its first presented frame and the cost of re-making its render targets and
+// allocations per steady-state frame. Then the same for the application's own frame recording
+// (the hologram in the sorted pass, the feedback read-back and hand-over, the copy into the
+// demo's targets, the bloom chain and the final post-process; the UI frame empty), with the time from the
+// application's constructor to its first presented frame and the cost of re-making its render targets and
 // materials.
+#include "AppFrames.hpp"
 #include "BenchStats.hpp"
 #include "ClearedFrame.hpp"
 #include "CountingNew.hpp"
-#include "DemoFrame.hpp"
 #include "FramePlan.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
@@ -127,13 +127,10 @@ int main(int argc, char** argv)
         const auto constructed = Clock::now();
         ZetorvinApp app;
         const auto built = Clock::now();
-        app.BindPassMaterials();
-        const VkExtent2D extent = app.renderer.swapChain->swapChainExtent;
-        ZeCamera camera =
-            ZetorvinTest::DemoCamera(static_cast<float>(extent.width) / static_cast<float>(extent.height));
+        ZetorvinTest::AppFrames demo(app);
         while (!app.renderer.BeginFrame())
             ;
-        ZetorvinTest::RecordDemoFrame(app, camera, 0.0f, 0.0f);
+        demo.Record(0.0f, 0.0f);
         app.renderer.EndFrame();
         const auto presented = Clock::now();
         const auto targetsFrom = Clock::now();
@@ -142,6 +139,9 @@ int main(int argc, char** argv)
         app.CreateMaterials();
         app.CreateObjects();
         app.BindPassMaterials();
+        demo.handOver.Forget();
+        demo.run.pageMaterial = app.GetMaterial("TerrainComputeMaterial");
+        demo.run.atlasReplaced = true;
         const auto rebuilt = Clock::now();
         std::printf("Demo start-up: constructor %.1f ms, constructor to first presented frame %.1f ms\n",
                     Milliseconds(constructed, built), Milliseconds(constructed, presented));
@@ -154,7 +154,7 @@ int main(int argc, char** argv)
                       [&]
                       {
                           time += 1.0f / 60.0f;
-                          ZetorvinTest::RecordDemoFrame(app, camera, time, 1.0f / 60.0f);
+                          demo.Record(time, 1.0f / 60.0f);
                       });
     }
     catch (const std::exception& error)

@@ -8,6 +8,7 @@
 #include "ImageBarrier.hpp"
 #include "MemoryLog.hpp"
 #include "PassIds.hpp"
+#include "RunState.hpp"
 #include "SceneDrawing.hpp"
 #include "SceneLights.hpp"
 #include "TerrainPageRenderer.hpp"
@@ -31,17 +32,6 @@
 
 namespace Zetorvin
 {
-
-// What the frames of one run share: Run's locals, borrowed, and the page-rendering state.
-struct RunState
-{
-    ZeCamera& camera;
-    VirtualTextureZeponent& component;
-    FeedbackHandOver& handOver;
-    std::shared_ptr<ZeMaterial> pageMaterial; // "TerrainComputeMaterial" of the current materials
-    bool atlasReplaced = false;               // the atlas was re-created: every resident page again
-    std::vector<PageRef> pagesToRender;       // storage kept between frames
-};
 
 namespace
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 
 using namespace Zetorvin;
 
@@ -43,34 +44,97 @@ TEST(BloomUniforms, PulsesBetweenIntensityAndItsBoost)
         EXPECT_FLOAT_EQ(MakeBloomUniforms(tuning, t).intensity, 2.5f) << t;
 }
 
+namespace
+{
+// Every float parameter with a value of its own, and the offset the shader reads it at; two
+// swapped fields or a field read from the wrong parameter show as a wrong value.
+struct FloatField
+{
+    float TuningParameters::*parameter;
+    float value;
+    size_t offset;
+};
+const FloatField kFloatFields[] = {
+    {&TuningParameters::patternRepeat, 1.01f, 0},      {&TuningParameters::viewCullThreshold, 1.02f, 16},
+    {&TuningParameters::tileScaleMax, 1.03f, 20},      {&TuningParameters::camDistInfluence, 1.04f, 24},
+    {&TuningParameters::camDistExpo, 1.05f, 28},       {&TuningParameters::tileScaleMin, 1.06f, 36},
+    {&TuningParameters::emissiveIntensity, 1.07f, 48}, {&TuningParameters::undulateXZExtents, 1.08f, 52},
+    {&TuningParameters::undulateYExtents, 1.09f, 60},  {&TuningParameters::tornadoProgress, 1.10f, 64},
+    {&TuningParameters::explosionProgress, 1.11f, 68}, {&TuningParameters::fringeExpo, 1.12f, 76},
+    {&TuningParameters::undulateRate, 1.13f, 80},      {&TuningParameters::undulateOffsetScale, 1.14f, 84},
+    {&TuningParameters::burstProgress, 1.15f, 88},     {&TuningParameters::gridifyProgress, 1.16f, 92},
+    {&TuningParameters::strobeGradient, 1.17f, 96},    {&TuningParameters::strobeSlice, 1.18f, 100},
+    {&TuningParameters::animExtents, 1.19f, 104},      {&TuningParameters::patternDensity, 1.20f, 108},
+};
+// "Pattern Rate" reaches the shader scaled by 0.1.
+constexpr float kPatternRate = 7.0f;
+constexpr size_t kPatternRateOffset = 4;
+
+struct FlagField
+{
+    bool TuningParameters::*parameter;
+    size_t offset;
+};
+const FlagField kFlagFields[] = {
+    {&TuningParameters::enableStrobing, 8},        {&TuningParameters::enableViewCulling, 12},
+    {&TuningParameters::enableCamDistScaling, 32}, {&TuningParameters::enableBillboarding, 40},
+    {&TuningParameters::billboardPerQuad, 44},     {&TuningParameters::enableAnimPattern, 56},
+    {&TuningParameters::enableLighting, 72},
+};
+
+TuningParameters DistinctTuning()
+{
+    TuningParameters tuning;
+    for (const FloatField& field : kFloatFields)
+        tuning.*field.parameter = field.value;
+    tuning.patternRate = kPatternRate;
+    for (const FlagField& flag : kFlagFields)
+        tuning.*flag.parameter = true;
+    return tuning;
+}
+} // namespace
+
 TEST(HologramUniforms, CarriesEveryTuningValueAtItsOffset)
 {
-    TuningParameters tuning;
-    tuning.tornadoProgress = 0.25f;
-    const HologramUniforms block = MakeHologramUniforms(tuning);
-    const std::pair<size_t, float> expected[] = {
-        {0, 0.75f},  {4, 3.0f * 0.1f}, {8, 1.0f},   {12, 1.0f},  {16, 0.25f}, {20, 0.85f}, {24, 15.0f},
-        {28, 2.5f},  {32, 1.0f},       {36, 0.0f},  {40, 1.0f},  {44, 1.0f},  {48, 0.6f},  {52, 2.0f},
-        {56, 1.0f},  {60, 2.0f},       {64, 0.25f}, {68, 0.0f},  {72, 1.0f},  {76, 2.5f},  {80, 3.5f},
-        {84, 30.0f}, {88, 0.0f},       {92, 0.0f},  {96, 1.0f},  {100, 4.0f}, {104, 0.5f}, {108, 0.85f},
-        {112, 0.0f}, {116, 0.0f},      {120, 0.0f}, {124, 0.0f},
-    };
-    for (const auto& [offset, value] : expected)
-        EXPECT_EQ(At(block, offset), value) << "offset " << offset;
+    const HologramUniforms block = MakeHologramUniforms(DistinctTuning());
+    for (const FloatField& field : kFloatFields)
+        EXPECT_EQ(At(block, field.offset), field.value) << "offset " << field.offset;
+    EXPECT_EQ(At(block, kPatternRateOffset), kPatternRate * 0.1f);
+    for (const FlagField& flag : kFlagFields)
+        EXPECT_EQ(At(block, flag.offset), 1.0f) << "offset " << flag.offset;
+    for (size_t offset = 112; offset < sizeof(HologramUniforms); offset += 4)
+        EXPECT_EQ(At(block, offset), 0.0f) << "offset " << offset;
+
+    // The defaults: "Pattern Rate" 3 is written as the single-precision product 3 x 0.1.
+    EXPECT_EQ(At(MakeHologramUniforms(TuningParameters{}), kPatternRateOffset), 3.0f * 0.1f);
 }
 
-TEST(HologramUniforms, ClearedCheckboxesWriteZeroAndLeaveTheRest)
+TEST(HologramUniforms, EachClearedCheckboxWritesZeroAtItsOwnOffsetOnly)
+{
+    const TuningParameters all = DistinctTuning();
+    const HologramUniforms before = MakeHologramUniforms(all);
+    for (const FlagField& cleared : kFlagFields)
+    {
+        SCOPED_TRACE("flag at offset " + std::to_string(cleared.offset));
+        TuningParameters tuning = all;
+        tuning.*cleared.parameter = false;
+        const HologramUniforms after = MakeHologramUniforms(tuning);
+        for (size_t offset = 0; offset < sizeof(HologramUniforms); offset += 4)
+            EXPECT_EQ(At(after, offset), offset == cleared.offset ? 0.0f : At(before, offset))
+                << "offset " << offset;
+    }
+}
+
+TEST(BloomUniforms, CarriesTheSpreadAndNotTheUpsampleSpread)
 {
     TuningParameters tuning;
-    const HologramUniforms before = MakeHologramUniforms(tuning);
-    tuning.enableStrobing = tuning.enableViewCulling = tuning.enableCamDistScaling = false;
-    tuning.enableBillboarding = tuning.billboardPerQuad = tuning.enableAnimPattern = false;
-    tuning.enableLighting = false;
-    const HologramUniforms after = MakeHologramUniforms(tuning);
-    const size_t flags[] = {8, 12, 32, 40, 44, 56, 72};
-    for (size_t offset = 0; offset < sizeof(HologramUniforms); offset += 4)
-    {
-        const bool isFlag = std::find(std::begin(flags), std::end(flags), offset) != std::end(flags);
-        EXPECT_EQ(At(after, offset), isFlag ? 0.0f : At(before, offset)) << "offset " << offset;
-    }
+    tuning.downsampleSpread = 3.25f;
+    tuning.upsampleSpread = 2.75f; // read by the post-process pushes only
+    tuning.intensity = 4.0f;
+    tuning.pulseBoost = 0.0f;
+    const BloomUniforms block = MakeBloomUniforms(tuning, 0.3f);
+    EXPECT_EQ(At(block, 0), 3.25f);
+    EXPECT_EQ(At(block, 4), 1.0f);
+    EXPECT_FLOAT_EQ(At(block, 8), 4.0f);
+    EXPECT_EQ(At(block, 12), 0.0f);
 }

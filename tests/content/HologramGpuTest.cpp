@@ -1,4 +1,4 @@
-#include "DemoFrame.hpp"
+#include "AppFrames.hpp"
 #include "TestImages.hpp"
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
@@ -120,26 +120,19 @@ class Hologram : public ZetorvinTest::ValidatedTest
 {
 };
 
-// The hologram alone in the sorted pass over the cleared main target: lit, cyan-leaning pixels
-// inside its projected bounds, untouched black outside. The frame also runs the bloom chain and
-// the final post-process; both pictures are saved next to the tests for looking at.
+// The application's frame with the hologram alone in the sorted pass over the cleared main target: lit,
+// cyan-leaning pixels inside its projected bounds, untouched black outside. The frame also runs the bloom
+// chain and the final post-process; both pictures are saved next to the tests for looking at.
 TEST_F(Hologram, DrawnInTheSortedPassLightsOnlyWhereTheModelProjects)
 {
     ZetorvinApp app;
-    app.BindPassMaterials();
+    ZetorvinTest::AppFrames frames(app);
     ASSERT_EQ(app.sortedList.size(), 1u);
     ZeRenderer& renderer = app.renderer;
-    const VkExtent2D extent = renderer.swapChain->swapChainExtent;
-    ZeCamera camera =
-        ZetorvinTest::DemoCamera(static_cast<float>(extent.width) / static_cast<float>(extent.height));
+    const ZeCamera& camera = frames.camera;
 
     const float time = 1.3f;
-    uint32_t image = 0;
-    for (int attempt = 0; attempt < 3 && !renderer.BeginFrame(); ++attempt)
-        ;
-    image = renderer.swapChain->imageIndex;
-    ZetorvinTest::RecordDemoFrame(app, camera, time, 0.016f);
-    renderer.EndFrame();
+    const uint32_t image = frames.RunFrame(time, 0.016f);
     vkDeviceWaitIdle(app.device.device);
 
     const ZeTexture& main = *renderer.swapChain->sceneAttachments.at(MainColorAttachment).at(image);

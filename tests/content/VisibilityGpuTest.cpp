@@ -1,4 +1,4 @@
-#include "DemoFrame.hpp"
+#include "AppFrames.hpp"
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
 
@@ -75,30 +75,13 @@ TEST_F(Visibility, FeedbackDecodesToThePagesTheCameraSees)
     ZetorvinApp app;
     app.textureRegistry[AssetCatalogue::heightmapH.name] = FlatHeightmap(app.device);
     app.CreateMaterials();
-    app.BindPassMaterials();
-    const std::shared_ptr<ZeMaterial> material = app.GetMaterial("VisibilityMaterial");
+    ZetorvinTest::AppFrames frames(app);
     ZeRenderer& renderer = app.renderer;
-    const VkExtent2D extent = renderer.swapChain->swapChainExtent;
-    ZeCamera camera =
-        ZetorvinTest::DemoCamera(static_cast<float>(extent.width) / static_cast<float>(extent.height));
+    const ZeCamera& camera = frames.camera;
+    // The application draws its visibility list with the visibility material in pass 15.
+    app.visibilityList.emplace(0u, ZeEntity("Terrain", FlatGrid(app.device), {}));
 
-    RenderList terrain;
-    terrain.emplace(0u, ZeEntity("Terrain", FlatGrid(app.device), {}));
-
-    for (int attempt = 0; attempt < 3 && !renderer.BeginFrame(); ++attempt)
-        ;
-    const uint32_t image = renderer.swapChain->imageIndex;
-    FrameInfo frame;
-    frame.frameIndex = static_cast<int32_t>(renderer.swapChain->currentFrame);
-    frame.imageIndex = static_cast<int32_t>(image);
-    frame.camera = &camera;
-    ZetorvinTest::RecordDemoFrame(app, camera, 0.0f, 0.0f,
-                                  [&](VkCommandBuffer commands) {
-                                      DrawListWithMaterial(DrawContext{frame, commands,
-                                                                       VK_PIPELINE_BIND_POINT_GRAPHICS,
-                                                                       terrain, material});
-                                  });
-    renderer.EndFrame();
+    const uint32_t image = frames.RunFrame(0.0f, 0.0f);
     vkDeviceWaitIdle(app.device.device);
 
     const ZeTexture& feedback = *renderer.swapChain->sceneAttachments.at(VisibilityAttachment).at(image);

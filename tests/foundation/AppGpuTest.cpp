@@ -3,11 +3,13 @@
 
 #include "ZeBuffer.hpp"
 #include "ZeSwapChain.hpp"
+#include "ZeWorker.hpp"
 #include "ZetorvinApp.hpp"
 
 #include <GLFW/glfw3.h>
 
 #include <cstring>
+#include <iterator>
 
 using namespace Zetorvin;
 
@@ -112,4 +114,35 @@ TEST_F(Application, LookUpsOfNamesNotRegisteredFailWithTheirMessages)
     // A catalogue material that the demo does not build.
     ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("TerrainMaterial"); },
                                      "ZETORIVN ERROR::Material not yet Loaded!!");
+}
+
+// A pass material that is not registered fails the pick with the look-up's message, after the
+// steps before it took effect: the old picks are gone, the shadow and visibility materials and
+// the chain up to the missing one are set, and the worker is not yet replaced.
+TEST_F(Application, BindPassMaterialsFailsOnAMissingMaterialAfterItsEarlierSteps)
+{
+    ZetorvinApp app;
+    app.renderer.AddWorker();
+    const ZeWorker* worker = app.renderer.workers.front().get();
+    app.passMaterials.emplace(99u, app.GetMaterial("UIMaterial")); // a stale pick
+    app.materialRegistry.erase("BlurUpQuarterMaterial");
+
+    ZetorvinTest::ExpectThrowMessage([&] { app.BindPassMaterials(); },
+                                     "ZETORIVN ERROR::Material not yet Loaded!!");
+    EXPECT_EQ(app.shadowMappingMaterial, app.GetMaterial("ShadowMappingMaterial"));
+    EXPECT_EQ(app.visibilityMaterial, app.GetMaterial("VisibilityMaterial"));
+    EXPECT_FALSE(app.passMaterials.contains(99u)) << "the old picks were emptied first";
+    const std::pair<uint32_t, const char*> picked[] = {{5, "BlurDownHalfMaterial"},
+                                                       {6, "BlurDownQuarterMaterial"},
+                                                       {7, "BlurDownEighthMaterial"},
+                                                       {8, "BlurDownSixteenthMaterial"},
+                                                       {11, "BlurUpEighthMaterial"}};
+    for (const auto& [pass, name] : picked)
+    {
+        ASSERT_TRUE(app.passMaterials.contains(pass)) << pass;
+        EXPECT_EQ(app.passMaterials.at(pass), app.GetMaterial(name)) << pass;
+    }
+    EXPECT_EQ(app.passMaterials.size(), std::size(picked)) << "nothing after the missing one";
+    ASSERT_EQ(app.renderer.workers.size(), 1u);
+    EXPECT_EQ(app.renderer.workers.front().get(), worker);
 }

@@ -87,7 +87,7 @@ TEST_F(Buffers, UniformBindingHasOneWholeRangeInfoPerFrame)
     }
 }
 
-TEST_F(Buffers, DescriptorWriterBuildsSetsAndCanReapplyOneWrite)
+TEST_F(Buffers, DescriptorWriterBuildsOneSetPerFrameAndKeepsItsWrites)
 {
     UniformSet set;
     CreateUniformBuffers(set, Device(), 16);
@@ -116,10 +116,8 @@ TEST_F(Buffers, DescriptorWriterBuildsSetsAndCanReapplyOneWrite)
         EXPECT_EQ(writer.writes[0].dstSet, sets[frame]);
     }
     EXPECT_NE(sets[0], sets[1]);
-
-    // Re-point frame 0's write at frame 1's buffer and apply that single write again.
-    writers[0].writes[0].pBufferInfo = &binding->infos[1].buffer;
-    vkUpdateDescriptorSets(Device().device, 1, &writers[0].writes[0], 0, nullptr);
+    // Re-applying one kept write is what a material does when it re-points an attachment; the
+    // material tests draw with the re-pointed set and see the new image.
 }
 
 TEST_F(Buffers, WriterRefusesABindingTheLayoutLacks)

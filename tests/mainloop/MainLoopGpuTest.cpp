@@ -1,6 +1,7 @@
 // The demo's main loop on the device, driven through its hooks: the virtual texture's round trip
 // from feedback to rendered, valid pages; quitting while a feedback job runs; a resize that
-// rebuilds the pass resources while the camera, input and virtual texture live on.
+// rebuilds the pass resources while the camera, input, virtual texture and particle systems live
+// on; Escape and a close request end the loop, one before its frame, one after it.
 #include "DemoDriver.hpp"
 #include "ExpectThrowMessage.hpp"
 #include "TextureReadback.hpp"
@@ -14,6 +15,7 @@
 #include "VirtualPageTable.hpp"
 #include "VirtualTextureZeponent.hpp"
 #include "ZeModel.hpp"
+#include "ZeParticleSystem.hpp"
 #include "ZeSwapChain.hpp"
 #include "ZeTextureBuilder.hpp"
 #include "ZeWorker.hpp"
@@ -29,7 +31,9 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -186,11 +190,21 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
         const FeedbackHandOver* handOver = nullptr;
         const ZeMaterial* hologramMaterial = nullptr;
         uint32_t hologramId = 0;
+        std::string hologramName;
+        std::vector<const ZeParticleSystem*> particleSystems;
     };
     auto look = [&](const RunFrameReport& report)
     {
-        return Seen{report.cameraEntity, report.component, report.handOver,
-                    app.GetMaterial("VolumetricHologramMaterial").get(), app.sortedList.begin()->first};
+        Seen seen{report.cameraEntity,
+                  report.component,
+                  report.handOver,
+                  app.GetMaterial("VolumetricHologramMaterial").get(),
+                  app.sortedList.begin()->first,
+                  app.sortedList.begin()->second.name,
+                  {}};
+        for (const auto& system : app.particleSystems)
+            seen.particleSystems.push_back(system.get());
+        return seen;
     };
     Seen before, after;
     uint64_t resizedAt = 0;
@@ -219,8 +233,93 @@ TEST_F(MainLoop, AResizeRebuildsThePassResourcesAndKeepsTheRunsState)
     EXPECT_EQ(after.handOver, before.handOver);
     EXPECT_NE(after.hologramMaterial, before.hologramMaterial);
     EXPECT_GT(after.hologramId, before.hologramId);
-    // The rebuilt hologram holds the rebuilt material.
+    // The rebuilt hologram holds the rebuilt material and is named by its model and material.
     EXPECT_EQ(app.sortedList.begin()->second.GetComponent(0).get(), after.hologramMaterial);
+    EXPECT_EQ(before.hologramName, "volumetric_hologram_demo.obj::VolumetricHologramMaterial");
+    EXPECT_EQ(after.hologramName, before.hologramName);
+    // The two particle systems are made once, with the constructor, and outlive the re-creation.
+    ASSERT_EQ(before.particleSystems.size(), 2u);
+    EXPECT_NE(before.particleSystems[0], before.particleSystems[1]);
+    EXPECT_EQ(after.particleSystems, before.particleSystems);
+    for (const auto& system : app.particleSystems)
+    {
+        EXPECT_EQ(system->particleCount, 4096u);
+        ASSERT_NE(system->particleBuffer, nullptr);
+        EXPECT_EQ(system->particleBuffer->bufferSize, 4096u * sizeof(Particle));
+    }
+}
+
+namespace
+{
+// The demo's window focused, so that keys typed on the test's display reach it.
+std::string FocusedWindow(const ZetorvinApp& app)
+{
+    const std::string id = ZetorvinTest::XWindowId(app.windowSettings.title);
+    if (!id.empty())
+        std::system(("timeout 5 xdotool windowfocus --sync " + id + " >/dev/null 2>&1").c_str());
+    return id;
+}
+
+// Gives the X server time to hand an event sent now to the window, so that the next frame's poll
+// reads it.
+void LetTheEventArrive()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+} // namespace
+
+// Escape read at the start of a frame ends the loop at once: that frame begins nothing, so it is
+// neither submitted nor presented.
+TEST_F(MainLoop, EscapeEndsTheLoopBeforeTheFrameThatReadsIt)
+{
+    ZetorvinApp app;
+    ASSERT_FALSE(FocusedWindow(app).empty());
+    uint64_t lastEnded = 0;
+    bool sent = false;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        lastEnded = report.frameCounter;
+        if (report.frameCounter == 3)
+        {
+            sent = std::system("xdotool key Escape") == 0;
+            LetTheEventArrive();
+        }
+        if (report.frameCounter >= 30)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(lastEnded, 3u);
+    EXPECT_EQ(app.renderer.frameCounter, 3u) << "the frame that read Escape was submitted";
+    EXPECT_FALSE(app.renderer.swapChain->frameStarted) << "the frame that read Escape began";
+    EXPECT_FALSE(glfwWindowShouldClose(app.windowSettings.window));
+}
+
+// A close request (the window manager's close button) read at the start of a frame lets that
+// frame run to its end; the loop ends after it.
+TEST_F(MainLoop, ACloseRequestLetsTheCurrentFrameFinish)
+{
+    ZetorvinApp app;
+    const std::string window = FocusedWindow(app);
+    ASSERT_FALSE(window.empty());
+    uint64_t lastEnded = 0;
+    bool sent = false;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        lastEnded = report.frameCounter;
+        if (report.frameCounter == 3)
+        {
+            sent = std::system((std::string(ZT_CLOSE_WINDOW) + " " + window).c_str()) == 0;
+            LetTheEventArrive();
+        }
+        if (report.frameCounter >= 30)
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(lastEnded, 4u) << "the frame that read the request ended";
+    EXPECT_EQ(app.renderer.frameCounter, 4u);
+    EXPECT_FALSE(app.renderer.swapChain->frameStarted);
 }
 
 // A job that has finished when the swap chain is re-created: its page table reaches the device

@@ -1,9 +1,12 @@
 #include "PipelineExpansion.hpp"
 #include "ExpectThrowMessage.hpp"
+#include "Particle.hpp"
+#include "Vertex.hpp"
 #include "ZePipeline.hpp"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <vector>
 
 using namespace Zetorvin;
@@ -222,28 +225,47 @@ TEST(PipelineExpansion, ShaderPathsByStage)
                                      "ZETORVIN ERROR::Failed to Open File: INVALID");
 }
 
-// Every vertex-input kind, attribute by attribute: a wrong offset or format would pass pipeline
-// creation and only show as garbled geometry.
-TEST(PipelineExpansion, VertexInputKindsDescribeTheVertexAndParticleLayouts)
+namespace
 {
-    struct Attribute
-    {
-        VkFormat format;
-        uint32_t offset;
-    };
-    constexpr VkFormat kVec3 = VK_FORMAT_R32G32B32_SFLOAT;
-    constexpr VkFormat kVec4 = VK_FORMAT_R32G32B32A32_SFLOAT;
+// One attribute as the shader reads it from a member of the vertex record: the member's offset
+// and a float format of the member's own width.
+struct Attribute
+{
+    VkFormat format;
+    uint32_t offset;
+};
+
+template <typename Record, typename Member> Attribute Read(Member Record::*member, size_t offset)
+{
+    static_assert(sizeof(Member) % sizeof(float) == 0);
+    constexpr size_t floats = sizeof(Member) / sizeof(float);
+    static_assert(floats == 3 || floats == 4);
+    (void)member;
+    return {floats == 3 ? VK_FORMAT_R32G32B32_SFLOAT : VK_FORMAT_R32G32B32A32_SFLOAT,
+            static_cast<uint32_t>(offset)};
+}
+#define ZT_READ(Record, member) Read(&Record::member, offsetof(Record, member))
+} // namespace
+
+// Every vertex-input kind, attribute by attribute, against the records the buffers hold: a wrong
+// offset or format would pass pipeline creation and only show as garbled geometry.
+TEST(PipelineExpansion, VertexInputKindsReadTheMembersOfTheVertexAndParticleRecords)
+{
     struct Case
     {
         uint32_t kind;
         uint32_t stride; // 0: no vertex input at all
         std::vector<Attribute> attributes;
     };
+    constexpr uint32_t kVertex = sizeof(Vertex), kParticle = sizeof(Particle);
     const Case cases[] = {
-        {0, 72, {{kVec3, 0}, {kVec4, 12}, {kVec3, 28}, {kVec4, 40}, {kVec4, 56}}},
-        {1, 72, {{kVec3, 0}}},
-        {2, 72, {{kVec3, 0}, {kVec4, 40}}},
-        {3, 48, {{kVec4, 0}, {kVec4, 16}, {kVec4, 32}}},
+        {0,
+         kVertex,
+         {ZT_READ(Vertex, position), ZT_READ(Vertex, color), ZT_READ(Vertex, normal), ZT_READ(Vertex, uv0),
+          ZT_READ(Vertex, uv1)}},
+        {1, kVertex, {ZT_READ(Vertex, position)}},
+        {2, kVertex, {ZT_READ(Vertex, position), ZT_READ(Vertex, uv0)}},
+        {3, kParticle, {ZT_READ(Particle, position), ZT_READ(Particle, velocity), ZT_READ(Particle, color)}},
         {4, 0, {}},
         {5, 0, {}},
         {100, 0, {}},

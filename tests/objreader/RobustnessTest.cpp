@@ -36,6 +36,7 @@ TEST(ObjRobustness, BadTextNeverCrashes)
     {
         std::string name;
         std::string text;
+        bool loads = true; // false: the load fails and says why in the error text
     };
     const Case cases[] = {
         {"empty", ""},
@@ -46,11 +47,11 @@ TEST(ObjRobustness, BadTextNeverCrashes)
          "v 1 2" + nul + " 3\n" + nul + "f 1 2 3\nv " + nul + "\ng " + nul + "x\no " + nul + "\n"},
         {"huge numbers", "v 1e999999999 -1e400 99999999999999999999999999\nvt 1e-99999 .\nvn -- ++ ..\n"},
         {"absurd exponents", "v 1e2147483647 1e-2147483648 0e99999999999\nv 1.5e+2147483648 1e 1e+\n"},
-        {"huge indices", "v 0 0 0\nf 2147483647 99999999999 1\nf -2147483648 1 1\n"},
+        {"huge indices", "v 0 0 0\nf 2147483647 99999999999 1\nf -2147483648 1 1\n", false},
         {"out of range quad", "v 0 0 0\nf 1 2 3 4\nf 1 1 1 99999999\n"},
         {"out of range polygon", "v 0 0 0\nf 1 2 3 4 5 6 7\nf 1/1/1 -1 99 2147483647 7\n"},
         {"huge tag counts", "t a 99999999999/-99999999999/2147483647\nt b 8192/8192/8192 1 2\n"},
-        {"only separators", "f ////\nl / /\np //\nf 1/\nv /\n"},
+        {"only separators", "f ////\nl / /\np //\nf 1/\nv /\n", false},
         {"usemtl without library", "usemtl\nusemtl \nusemtl a b\n"},
         {"keywords at line end", "v\nvt\nvn\nvc\nvt0\nvw\nf\nl\np\ng\no\ns\nt\nmtllib\nusemtl"},
         {"vw without pairs", "vw\nvw \nvw 1 2 3 4 5 6 7"},
@@ -60,8 +61,11 @@ TEST(ObjRobustness, BadTextNeverCrashes)
         SCOPED_TRACE(c.name);
         MemoryMaterialReader reader({});
         const auto r = LoadText(c.text, &reader);
+        ASSERT_EQ(r.ok, c.loads) << r.err;
         if (r.ok)
             ExpectConsistent(r);
+        else
+            EXPECT_NE(r.err.find("Line"), std::string::npos) << "the error names the line: " << r.err;
     }
 }
 

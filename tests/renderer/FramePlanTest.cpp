@@ -5,59 +5,78 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 namespace
 {
 using namespace Zetorvin;
 
-TEST(FramePlan, PredecessorTableMatchesTheSubmissionOrderAndStages)
+// Following the waits from the pass that waits for nothing, each pass to the one that waits for
+// it, gives the order in which the chain lets the GPU run the frame.
+std::vector<uint32_t> ChainOrder()
 {
-    struct Row
+    std::vector<uint32_t> chain;
+    for (uint32_t pass = 1; pass <= kPassCount; ++pass)
+        if (GetPassWait(pass)->first)
+            chain.push_back(pass);
+    if (chain.size() != 1)
+        return chain;
+    while (chain.size() <= kPassCount)
     {
-        uint32_t pass;
-        uint32_t predecessor;
-        VkPipelineStageFlags stage;
-    };
-    constexpr VkPipelineStageFlags F = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
-    constexpr VkPipelineStageFlags C = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    constexpr VkPipelineStageFlags T = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
-    const Row rows[] = {{1, 4, F},
-                        {2, 16, T},
-                        {3, 9, C},
-                        {4, 2, F},
-                        {5, 12, C},
-                        {6, 5, C},
-                        {7, 6, C},
-                        {8, 7, C},
-                        {9, 10, C},
-                        {10, 11, C},
-                        {11, 8, C},
-                        {12, 13, F},
-                        {13, 1, VK_PIPELINE_STAGE_TRANSFER_BIT},
-                        {14, 3, C},
-                        {16, 15, C}};
-    for (const Row& row : rows)
-    {
-        SCOPED_TRACE(row.pass);
-        const auto wait = GetPassWait(row.pass);
-        ASSERT_TRUE(wait.has_value());
-        EXPECT_FALSE(wait->first);
-        EXPECT_EQ(wait->predecessor, row.predecessor);
-        EXPECT_EQ(wait->stage, row.stage);
-        EXPECT_EQ(wait->waitsForAcquire, row.pass == 3) << "only the final post-process waits for the image";
-        EXPECT_EQ(wait->computeQueue, row.pass == 2) << "only the compute slot goes to the compute queue";
+        std::vector<uint32_t> next;
+        for (uint32_t pass = 1; pass <= kPassCount; ++pass)
+            if (!GetPassWait(pass)->first && GetPassWait(pass)->predecessor == chain.back())
+                next.push_back(pass);
+        if (next.size() != 1)
+            break; // the chain ends, or forks
+        chain.push_back(next.front());
     }
-    const auto first = GetPassWait(15);
-    ASSERT_TRUE(first.has_value());
-    EXPECT_TRUE(first->first);
-    EXPECT_EQ(first->stage, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT);
+    return chain;
+}
 
-    // The table, fixed on its own, agrees with the submission order: each pass follows its
-    // predecessor, and every pass is somebody's predecessor except the last one (14).
-    for (size_t i = 1; i < kFrameOrder.size(); ++i)
-        EXPECT_EQ(GetPassWait(kFrameOrder[i])->predecessor, kFrameOrder[i - 1]) << kFrameOrder[i];
-    EXPECT_EQ(kFrameOrder.front(), 15u);
-    EXPECT_EQ(kFrameOrder.back(), 14u);
+TEST(FramePlan, WaitsChainThePassesInTheOrderTheyAreSubmitted)
+{
+    const std::vector<uint32_t> frame{15, 16, 2, 4, 1, 13, 12, 5, 6, 7, 8, 11, 10, 9, 3, 14};
+    EXPECT_EQ(ChainOrder(), frame);
+    EXPECT_EQ(std::vector<uint32_t>(kFrameOrder.begin(), kFrameOrder.end()), frame)
+        << "the renderer submits in the order the waits chain";
+}
+
+TEST(FramePlan, WaitStagesHoldBackWhatEachPassFirstDoes)
+{
+    constexpr VkPipelineStageFlags fragment = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+    constexpr VkPipelineStageFlags colorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    for (uint32_t pass = 1; pass <= kPassCount; ++pass)
+    {
+        SCOPED_TRACE(pass);
+        const std::optional<PassWait> wait = GetPassWait(pass);
+        ASSERT_TRUE(wait.has_value());
+        // The first pass has nothing to wait for; only the compute slot runs on the compute queue.
+        EXPECT_EQ(wait->first, pass == VisibilityPass);
+        EXPECT_EQ(wait->computeQueue, pass == ComputePass);
+        if (pass == CopyPass)
+        {
+            EXPECT_EQ(wait->stage, VK_PIPELINE_STAGE_TRANSFER_BIT)
+                << "its copies read the main pass's output";
+        }
+        else if (pass == ComputePass || pass == VisibilityPass)
+        {
+            EXPECT_EQ(wait->stage, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT);
+        }
+        else if (GetPassDraw(pass).hasRenderPass)
+        {
+            EXPECT_TRUE(wait->stage == fragment || wait->stage == colorOutput) << wait->stage;
+        }
+    }
+    // Of the two passes that write the acquired image, the first in the chain also waits for
+    // its acquisition, before it writes colour.
+    const std::vector<uint32_t> chain = ChainOrder();
+    const auto writesImage = [](uint32_t pass) { return GetPassDraw(pass).extent == PassExtent::SwapChain; };
+    const auto firstWriter = std::find_if(chain.begin(), chain.end(), writesImage);
+    ASSERT_NE(firstWriter, chain.end());
+    for (uint32_t pass = 1; pass <= kPassCount; ++pass)
+        EXPECT_EQ(GetPassWait(pass)->waitsForAcquire, pass == *firstWriter) << pass;
+    EXPECT_EQ(GetPassWait(*firstWriter)->stage, colorOutput);
 }
 
 TEST(FramePlan, PassIdsOutsideOneToSixteenHaveNoWaitEntry)

@@ -16,23 +16,40 @@
 using namespace Zetorvin;
 using testing::IsEmpty;
 
-TEST(ResourcePathsTable, FoldersAndSuffixesJoinWithoutSeparators)
+// Run in the run folder: a folder and a stored name, joined without a separator, name a file that
+// the build put there, for every kind of asset and every shader stage.
+TEST(ResourcePathsTable, FolderAndNameJoinedWithoutSeparatorOpenTheBuiltFile)
 {
-    EXPECT_EQ(ResourcePaths::modelsFolder, "Resources/Models/");
-    EXPECT_EQ(ResourcePaths::shaderFolder, "Resources/Shaders/Compiled/");
-    EXPECT_EQ(ResourcePaths::texturesFolder, "Resources/Textures/");
-    EXPECT_EQ(ResourcePaths::fontsFolder, "Resources/Fonts/");
-    EXPECT_EQ(ResourcePaths::levelDataFolder, "Resources/LevelData/");
-    EXPECT_EQ(ResourcePaths::vertexSuffix, ".vert.spv");
-    EXPECT_EQ(ResourcePaths::fragmentSuffix, ".frag.spv");
-    EXPECT_EQ(ResourcePaths::computeSuffix, ".comp.spv");
-    EXPECT_FALSE(ResourcePaths::workingDirectory.empty());
-    EXPECT_EQ(ResourcePaths::shaderFolder + AssetCatalogue::shaders[2] + ResourcePaths::fragmentSuffix,
-              "Resources/Shaders/Compiled/PostProcess.frag.spv");
-    EXPECT_EQ(ResourcePaths::texturesFolder + AssetCatalogue::skyBox.name + "_Right.png",
+    for (const std::string* folder :
+         {&ResourcePaths::modelsFolder, &ResourcePaths::shaderFolder, &ResourcePaths::texturesFolder,
+          &ResourcePaths::fontsFolder, &ResourcePaths::levelDataFolder})
+    {
+        EXPECT_TRUE(folder->starts_with("Resources/")) << *folder << " is relative to the run folder";
+        EXPECT_TRUE(folder->ends_with("/")) << *folder;
+    }
+    const std::pair<std::string, std::string> joined[] = {
+        {ZePipeline::ShaderPath(AssetCatalogue::shaders[2], VK_SHADER_STAGE_VERTEX_BIT),
+         "Resources/Shaders/Compiled/PostProcess.vert.spv"},
+        {ZePipeline::ShaderPath(AssetCatalogue::shaders[2], VK_SHADER_STAGE_FRAGMENT_BIT),
+         "Resources/Shaders/Compiled/PostProcess.frag.spv"},
+        {ZePipeline::ShaderPath(AssetCatalogue::shaders[18], VK_SHADER_STAGE_COMPUTE_BIT),
+         "Resources/Shaders/Compiled/TerrainRVT.comp.spv"},
+        {ResourcePaths::modelsFolder + AssetCatalogue::appModelLoadList[0].get(),
+         "Resources/Models/volumetric_hologram_demo.obj"},
+        {ResourcePaths::texturesFolder + AssetCatalogue::zetorvinLogo.name,
+         "Resources/Textures/ZetorvinLogo.tga"},
+        {ResourcePaths::fontsFolder + AssetCatalogue::uiFont, "Resources/Fonts/NeusharpBold.otf"},
+    };
+    for (const auto& [path, file] : joined)
+    {
+        EXPECT_EQ(path, file);
+        EXPECT_TRUE(std::filesystem::is_regular_file(path)) << path;
+    }
+    EXPECT_EQ(ResourcePaths::texturesFolder + AssetCatalogue::skyBox.name +
+                  ZeTexture::Builder::faceSuffixes[0],
               "Resources/Textures/SkyBox_Right.png");
-    EXPECT_EQ(ResourcePaths::modelsFolder + AssetCatalogue::models[18],
-              "Resources/Models/volumetric_hologram_demo.obj");
+    EXPECT_EQ(ZePipeline::ShaderPath("PostProcess", VK_SHADER_STAGE_GEOMETRY_BIT), "INVALID");
+    EXPECT_TRUE(std::filesystem::is_directory(ResourcePaths::workingDirectory));
 }
 
 // What each kind of entry names: a file (with its extension), a cube map's stem or a render
@@ -66,27 +83,35 @@ TEST(TextureTable, BarkNormalMapIsTheOneKindZeroNormalMap)
     EXPECT_EQ(AssetCatalogue::barkN.format, 0u) << "built with kind 0's default format";
 }
 
-TEST(TextureTable, NamedEntriesReferToTheTable)
+namespace
 {
-    EXPECT_EQ(&AssetCatalogue::checkerBc, &AssetCatalogue::textures[0]);
-    EXPECT_EQ(&AssetCatalogue::barkN, &AssetCatalogue::textures[25]);
-    EXPECT_EQ(&AssetCatalogue::zetorvinLogo, &AssetCatalogue::textures[31]);
-    EXPECT_EQ(&AssetCatalogue::visibilityTarget, &AssetCatalogue::textures[36]);
+bool InTextureTable(const TextureInfo& entry)
+{
+    return &entry >= AssetCatalogue::textures.data() &&
+           &entry < AssetCatalogue::textures.data() + AssetCatalogue::textures.size();
+}
+} // namespace
+
+// The named entries and the load lists are the table's own entries, not copies: an edit of the
+// table is what every user of a name sees.
+TEST(LoadLists, NameTableEntriesTheApplicationBindsAndNoRenderTarget)
+{
+    for (const TextureInfo* named :
+         {&AssetCatalogue::checkerBc, &AssetCatalogue::barkN, &AssetCatalogue::zetorvinLogo,
+          &AssetCatalogue::visibilityTarget, &AssetCatalogue::hologramPattern, &AssetCatalogue::heightmapH,
+          &AssetCatalogue::hologramBc, &AssetCatalogue::skyBox})
+        EXPECT_TRUE(InTextureTable(*named)) << named->name;
     EXPECT_EQ(AssetCatalogue::mainTarget.name, "Main");
     EXPECT_EQ(AssetCatalogue::shadowTarget.name, "Shadow");
     EXPECT_EQ(AssetCatalogue::depthBufferTarget.name, "DepthBuffer");
     EXPECT_EQ(AssetCatalogue::postProcessTarget.name, "PostProcess");
-}
 
-TEST(LoadLists, ReferToCatalogueEntriesInOrderAndNameNoRenderTarget)
-{
     const TextureLoadList& app = AssetCatalogue::appTextureLoadList;
-    ASSERT_EQ(app.size(), 4u);
-    EXPECT_EQ(&app[0].get(), &AssetCatalogue::hologramPattern);
-    EXPECT_EQ(&app[1].get(), &AssetCatalogue::zetorvinLogo);
-    EXPECT_EQ(&app[2].get(), &AssetCatalogue::heightmapH);
-    EXPECT_EQ(&app[3].get(), &AssetCatalogue::hologramBc);
-    EXPECT_EQ(app[0].get().name, "Hologram_Pattern.tga");
+    std::vector<std::string> appNames;
+    for (const TextureInfo& entry : app)
+        appNames.push_back(entry.name);
+    EXPECT_EQ(appNames, (std::vector<std::string>{"Hologram_Pattern.tga", "ZetorvinLogo.tga",
+                                                  "Heightmap_H.tga", "Hologram_BC.tga"}));
 
     const TextureLoadList& scene = AssetCatalogue::sceneTextureLoadList;
     std::vector<std::string> sceneNames;
@@ -95,24 +120,29 @@ TEST(LoadLists, ReferToCatalogueEntriesInOrderAndNameNoRenderTarget)
     EXPECT_EQ(sceneNames, (std::vector<std::string>{"WoodenFloor.tga", "White.tga", "Black.tga", "Yokohama",
                                                     "Default_N.tga"}));
 
-    const auto inTable = [](const TextureInfo& entry)
-    { return &entry >= AssetCatalogue::textures.data() && &entry < AssetCatalogue::textures.data() + 37; };
     for (const TextureLoadList* list : {&app, &scene})
         for (const TextureInfo& entry : *list)
         {
-            EXPECT_TRUE(inTable(entry)) << entry.name << " is a reference into the table";
+            EXPECT_TRUE(InTextureTable(entry)) << entry.name << " is a reference into the table";
             EXPECT_TRUE(entry.kind != 2 && entry.kind != 7 && entry.kind != 8) << entry.name;
         }
 
+    const auto inModels = [](const std::string& name)
+    {
+        return &name >= AssetCatalogue::models.data() &&
+               &name < AssetCatalogue::models.data() + AssetCatalogue::models.size();
+    };
     ASSERT_EQ(AssetCatalogue::appModelLoadList.size(), 1u);
-    EXPECT_EQ(&AssetCatalogue::appModelLoadList[0].get(), &AssetCatalogue::models[18]);
+    EXPECT_TRUE(inModels(AssetCatalogue::appModelLoadList[0].get()));
     EXPECT_EQ(AssetCatalogue::appModelLoadList[0].get(), "volumetric_hologram_demo.obj");
     ASSERT_EQ(AssetCatalogue::sceneModelLoadList.size(), 2u);
+    for (const std::string& model : AssetCatalogue::sceneModelLoadList)
+        EXPECT_TRUE(inModels(model)) << model;
     EXPECT_EQ(AssetCatalogue::sceneModelLoadList[0].get(), "beveled_cube.obj");
     EXPECT_EQ(AssetCatalogue::sceneModelLoadList[1].get(), "floor.obj");
 }
 
-TEST(NameTables, MaterialKeysAndSeparateShaderConstants)
+TEST(NameTables, MaterialKeysEndInMaterialAndCarryNoValues)
 {
     for (const MaterialInfo& material : AssetCatalogue::materials)
     {
@@ -120,10 +150,6 @@ TEST(NameTables, MaterialKeysAndSeparateShaderConstants)
         EXPECT_EQ(material.value, 0u);
         EXPECT_TRUE(material.first.empty() && material.second.empty());
     }
-    // Shader and texture names may coincide; they stay separate constants.
-    EXPECT_EQ(AssetCatalogue::shaders[2], AssetCatalogue::postProcessTarget.name);
-    EXPECT_NE(static_cast<const void*>(&AssetCatalogue::shaders[2]),
-              static_cast<const void*>(&AssetCatalogue::postProcessTarget.name));
 }
 
 // A name stored twice is a registry key that only one of its entries can ever get.

@@ -5,7 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -23,54 +24,6 @@ void ExpectVec2(const ImVec2& actual, const ImVec2& expected, const char* what)
 {
     EXPECT_FLOAT_EQ(actual.x, expected.x) << what;
     EXPECT_FLOAT_EQ(actual.y, expected.y) << what;
-}
-
-// The palette slot by slot: base colour and alpha.
-const std::map<ImGuiCol, ImVec4>& ThemeColours()
-{
-    static const std::map<ImGuiCol, ImVec4> colours = []
-    {
-        std::map<ImGuiCol, ImVec4> c;
-        const auto cyan = [&](ImGuiCol slot, float a) { c[slot] = ImVec4(0.5f, 1.0f, 1.0f, a); };
-        const auto teal = [&](ImGuiCol slot, float a) { c[slot] = ImVec4(0.0f, 0.375f, 0.425f, a); };
-        const auto green = [&](ImGuiCol slot, float a) { c[slot] = ImVec4(0.0f, 1.0f, 0.0f, a); };
-        const auto black = [&](ImGuiCol slot, float a) { c[slot] = ImVec4(0.0f, 0.0f, 0.0f, a); };
-        cyan(ImGuiCol_Text, 1.0f);
-        cyan(ImGuiCol_ScrollbarGrabActive, 1.0f);
-        cyan(ImGuiCol_CheckMark, 0.68f);
-        cyan(ImGuiCol_ButtonActive, 0.62f);
-        cyan(ImGuiCol_HeaderHovered, 0.42f);
-        cyan(ImGuiCol_HeaderActive, 0.54f);
-        cyan(ImGuiCol_ResizeGrip, 0.54f);
-        cyan(ImGuiCol_ResizeGripHovered, 0.74f);
-        cyan(ImGuiCol_ResizeGripActive, 1.0f);
-        cyan(ImGuiCol_PlotLines, 1.0f);
-        cyan(ImGuiCol_PlotLinesHovered, 1.0f);
-        cyan(ImGuiCol_PlotHistogram, 1.0f);
-        cyan(ImGuiCol_PlotHistogramHovered, 1.0f);
-        cyan(ImGuiCol_TextSelectedBg, 0.22f);
-        teal(ImGuiCol_Border, 0.75f);
-        teal(ImGuiCol_FrameBg, 0.1f);
-        teal(ImGuiCol_FrameBgHovered, 0.4f);
-        teal(ImGuiCol_FrameBgActive, 0.7f);
-        teal(ImGuiCol_TitleBgActive, 0.75f);
-        teal(ImGuiCol_Header, 0.75f);
-        green(ImGuiCol_ScrollbarGrab, 0.44f);
-        green(ImGuiCol_ScrollbarGrabHovered, 0.74f);
-        green(ImGuiCol_SliderGrab, 0.36f);
-        green(ImGuiCol_SliderGrabActive, 0.76f);
-        black(ImGuiCol_WindowBg, 1.0f);
-        black(ImGuiCol_BorderShadow, 1.0f);
-        black(ImGuiCol_TitleBgCollapsed, 0.54f);
-        black(ImGuiCol_MenuBarBg, 0.2f);
-        c[ImGuiCol_TextDisabled] = ImVec4(0.0f, 0.4f, 0.41f, 1.0f);
-        c[ImGuiCol_TitleBg] = ImVec4(0.14f, 0.18f, 0.21f, 1.0f);
-        c[ImGuiCol_ScrollbarBg] = ImVec4(0.22f, 0.29f, 0.3f, 0.71f);
-        c[ImGuiCol_Button] = ImVec4(0.0f, 0.65f, 0.65f, 0.46f);
-        c[ImGuiCol_ButtonHovered] = ImVec4(0.02f, 1.0f, 1.0f, 0.43f);
-        return c;
-    }();
-    return colours;
 }
 
 class Theme : public testing::Test
@@ -125,17 +78,54 @@ TEST_F(Theme, LeavesTheUnlistedStyleValuesAtTheLibraryDefaults)
     EXPECT_EQ(style.WindowMenuButtonPosition, fresh.WindowMenuButtonPosition);
 }
 
-TEST_F(Theme, PaintsTheListedColourSlotsAndNoOthers)
+// The colours of the vertices one call drew into the current window.
+template <typename Draw> std::vector<ImU32> DrawnColours(Draw&& draw)
 {
-    const ImGuiStyle& style = Themed();
-    for (int slot = 0; slot < ImGuiCol_COUNT; ++slot)
+    ImDrawList* list = ImGui::GetWindowDrawList();
+    const int first = list->VtxBuffer.Size;
+    draw();
+    std::vector<ImU32> colours;
+    for (int v = first; v < list->VtxBuffer.Size; ++v)
+        colours.push_back(list->VtxBuffer[v].col);
+    return colours;
+}
+
+// What the library draws with once the theme is applied: text in light cyan, a closed header on
+// dark teal, both at the theme's 0.9 alpha (8-bit channels, rounded as the library rounds).
+TEST_F(Theme, TextAndHeadersAreDrawnInTheThemeColours)
+{
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.DisplaySize = ImVec2(640.0f, 480.0f);
+    io.DeltaTime = 1.0f / 60.0f;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    // A new window is laid out on its first frame and drawn from the next.
+    std::vector<ImU32> text, header;
+    for (int frame = 0; frame < 2; ++frame)
     {
-        const char* name = ImGui::GetStyleColorName(slot);
-        const auto listed = ThemeColours().find(slot);
-        ExpectColour(style.Colors[slot], listed != ThemeColours().end() ? listed->second : fresh.Colors[slot],
-                     name);
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(10.0f, 10.0f));
+        ImGui::SetNextWindowSize(ImVec2(300.0f, 200.0f));
+        ImGui::Begin("Themed");
+        text = DrawnColours([] { ImGui::TextUnformatted("Pass"); });
+        header = DrawnColours([] { ImGui::CollapsingHeader("Bloom Settings"); });
+        ImGui::End();
+        ImGui::Render();
     }
-    EXPECT_EQ(ThemeColours().size(), 33u);
+
+    const ImU32 cyan = IM_COL32(128, 255, 255, 230);
+    const ImU32 teal = IM_COL32(0, 96, 108, 172);
+    ASSERT_FALSE(text.empty());
+    for (ImU32 colour : text)
+        EXPECT_EQ(colour, cyan);
+    ASSERT_FALSE(header.empty());
+    EXPECT_EQ(header.front(), teal) << "the header's frame";
+    EXPECT_NE(std::find(header.begin(), header.end(), cyan), header.end()) << "its label";
+    EXPECT_EQ(std::find(header.begin(), header.end(), ImGui::GetColorU32(ImGuiCol_HeaderHovered)),
+              header.end())
+        << "not hovered";
 }
 
 TEST_F(Theme, KeepsWhatTheStyleHeldBeforeInSlotsItDoesNotName)

@@ -1,5 +1,5 @@
-// The tuning panel's plain data: parameter defaults, the controls that edit them, auto-play and
-// the timing section's rows and sampling.
+// The tuning panel's plain parts: parameter defaults, the animation choice, auto-play and the
+// frame budget. The panel's controls and the timing section as built: PanelGpuTest.cpp.
 #include "TuningPanel.hpp"
 #include "ImGuiSetup.hpp"
 
@@ -38,120 +38,6 @@ TEST(TuningParameters, StartAtTheirDefaults)
         EXPECT_EQ(tuning.*member, value);
     for (const auto& [member, value] : kFlagDefaults)
         EXPECT_EQ(tuning.*member, value);
-}
-
-struct ExpectedSlider
-{
-    std::string label;
-    float P::*value;
-    float min;
-    float max;
-    std::string format;
-};
-
-void ExpectSliders(std::span<const SliderControl> actual, const std::vector<ExpectedSlider>& expected)
-{
-    ASSERT_EQ(actual.size(), expected.size());
-    for (size_t i = 0; i < expected.size(); ++i)
-    {
-        SCOPED_TRACE(expected[i].label);
-        EXPECT_EQ(actual[i].label, expected[i].label);
-        EXPECT_EQ(actual[i].value, expected[i].value);
-        EXPECT_EQ(actual[i].min, expected[i].min);
-        EXPECT_EQ(actual[i].max, expected[i].max);
-        EXPECT_EQ(actual[i].format, expected[i].format);
-    }
-}
-
-TEST(TuningPanel, EverySliderHasItsLabelRangeAndFormatInPanelOrder)
-{
-    ExpectSliders(kBloomSliders, {{"Downsample Spread", &P::downsampleSpread, 0, 4, "%.1f"},
-                                  {"Upsample Spread", &P::upsampleSpread, 0, 4, "%.1f"},
-                                  {"Intensity", &P::intensity, 0, 12, "%.2f"},
-                                  {"Pulse Boost", &P::pulseBoost, 0, 3, "%.1f"},
-                                  {"Pulse Rate", &P::pulseRate, 0, 8, "%.1f"}});
-    ExpectSliders(kHologramSliders, {{"Pattern Repeat", &P::patternRepeat, 0.01f, 2, "%.2f"},
-                                     {"Pattern Rate", &P::patternRate, 0, 5, "%.1f"},
-                                     {"Pattern Density", &P::patternDensity, 0, 1, "%.2f"},
-                                     {"View Cull Threshold", &P::viewCullThreshold, -1, 1, "%.1f"},
-                                     {"Strobe Gradient", &P::strobeGradient, 0.2f, 2, "%.1f"},
-                                     {"Strobe Slice", &P::strobeSlice, 1.1f, 6, "%.1f"},
-                                     {"Tile Scale Min", &P::tileScaleMin, 0, 0.5f, "%.2f"},
-                                     {"Tile Scale Max", &P::tileScaleMax, 0.05f, 4, "%.2f"},
-                                     {"Cam Dist Influence", &P::camDistInfluence, 1, 100, "%.0f"},
-                                     {"Cam Dist Expo", &P::camDistExpo, 0.1f, 4, "%.2f"},
-                                     {"Emissive Intensity", &P::emissiveIntensity, 0, 1, "%.2f"}});
-    ExpectSliders(kUndulationSliders, {{"Undulate XZ Extents", &P::undulateXZExtents, 0, 8, "%.2f"},
-                                       {"Undulate Y Extents", &P::undulateYExtents, 0, 8, "%.2f"},
-                                       {"Fringe Expo", &P::fringeExpo, 0.01f, 16, "%.2f"},
-                                       {"Undulate Rate", &P::undulateRate, 0.1f, 5, "%.2f"},
-                                       {"Undulate Offset Scale", &P::undulateOffsetScale, 1, 80, "%.1f"}});
-    ExpectSliders(std::span(&kAnimExtentsSlider, 1), {{"Anim Extents", &P::animExtents, 0, 1, "%.2f"}});
-    EXPECT_EQ(kProgressMin, 0.0f);
-    EXPECT_EQ(kProgressMax, 1.0f);
-    EXPECT_STREQ(kProgressFormat, "%.4f");
-    EXPECT_EQ(kAnimRateMin, 0.0f);
-    EXPECT_EQ(kAnimRateMax, 2.5f);
-    EXPECT_EQ(kDefaultAnimRate, 0.5f);
-}
-
-TEST(TuningPanel, FeatureFlagCheckboxesInPanelOrder)
-{
-    const std::pair<const char*, bool P::*> expected[] = {
-        {"Enable Strobing", &P::enableStrobing},       {"Enable Cam Dist Scaling", &P::enableCamDistScaling},
-        {"Billboard Per Quad", &P::billboardPerQuad},  {"Enable Anim Pattern", &P::enableAnimPattern},
-        {"Enable Lighting", &P::enableLighting},       {"Enable Billboarding", &P::enableBillboarding},
-        {"Enable View Culling", &P::enableViewCulling}};
-    ASSERT_EQ(kFeatureFlagCheckboxes.size(), std::size(expected));
-    for (size_t i = 0; i < std::size(expected); ++i)
-    {
-        EXPECT_STREQ(kFeatureFlagCheckboxes[i].label, expected[i].first);
-        EXPECT_EQ(kFeatureFlagCheckboxes[i].value, expected[i].second);
-    }
-}
-
-template <typename T> size_t ControlCount(T P::*member, const std::vector<T P::*>& controlled)
-{
-    return static_cast<size_t>(std::count(controlled.begin(), controlled.end(), member));
-}
-
-TEST(TuningPanel, EveryParameterHasExactlyOneControl)
-{
-    // The sliders and the four progress values (edited by the one "Slider" of their choice).
-    std::vector<float P::*> floats;
-    for (std::span<const SliderControl> group :
-         {std::span<const SliderControl>(kBloomSliders), std::span<const SliderControl>(kHologramSliders),
-          std::span<const SliderControl>(kUndulationSliders),
-          std::span<const SliderControl>(&kAnimExtentsSlider, 1)})
-        for (const SliderControl& slider : group)
-            floats.push_back(slider.value);
-    for (const AnimationChoice& choice : kAnimations)
-        floats.push_back(choice.progress);
-    std::vector<bool P::*> flags;
-    for (const CheckboxControl& checkbox : kFeatureFlagCheckboxes)
-        flags.push_back(checkbox.value);
-
-    EXPECT_EQ(floats.size(), std::size(kFloatDefaults));
-    EXPECT_EQ(flags.size(), std::size(kFlagDefaults));
-    for (size_t i = 0; i < std::size(kFloatDefaults); ++i)
-        EXPECT_EQ(ControlCount(kFloatDefaults[i].first, floats), 1u) << "float parameter " << i;
-    for (size_t i = 0; i < std::size(kFlagDefaults); ++i)
-        EXPECT_EQ(ControlCount(kFlagDefaults[i].first, flags), 1u) << "flag parameter " << i;
-}
-
-TEST(TuningPanel, AnimationChoicesWithTheirPeriods)
-{
-    const std::tuple<const char*, float, float P::*> expected[] = {{"Tornado", 1.0f, &P::tornadoProgress},
-                                                                   {"Explosion", 1.5f, &P::explosionProgress},
-                                                                   {"Burst", 1.2f, &P::burstProgress},
-                                                                   {"Gridify", 1.5f, &P::gridifyProgress}};
-    for (size_t i = 0; i < kAnimations.size(); ++i)
-    {
-        EXPECT_STREQ(kAnimations[i].name, std::get<0>(expected[i]));
-        EXPECT_STREQ(kAnimationNames[i], std::get<0>(expected[i]));
-        EXPECT_EQ(kAnimations[i].period, std::get<1>(expected[i]));
-        EXPECT_EQ(kAnimations[i].progress, std::get<2>(expected[i]));
-    }
 }
 
 TEST(TuningPanel, ChoosingAnAnimationClearsTheOtherThreeProgressValues)
@@ -204,73 +90,12 @@ TEST(TuningPanel, AutoPlayWrapsAcrossThePeriodAndRestsAtOneBeyondIt)
     }
 }
 
-TEST(TimingSection, SixRowsInTheirOrderWithTheirPasses)
-{
-    const std::vector<TimingStat> rows = MakeTimingRows();
-    const std::tuple<const char*, bool, uint32_t, uint32_t> expected[] = {
-        {"FPS", false, 0, 0},          {"Shadow Pass", false, 4, 0},       {"Main Pass", false, 1, 0},
-        {"Sorted Pass", false, 12, 0}, {"Post Process Pass", false, 5, 3}, {"TOTAL", true, 2, 14}};
-    ASSERT_EQ(rows.size(), std::size(expected));
-    for (size_t i = 0; i < rows.size(); ++i)
-    {
-        SCOPED_TRACE(rows[i].name);
-        EXPECT_EQ(rows[i].name, std::get<0>(expected[i]));
-        EXPECT_EQ(rows[i].keepHistory, std::get<1>(expected[i]));
-        EXPECT_FALSE(rows[i].includeWait);
-        EXPECT_EQ(rows[i].startPass, std::get<2>(expected[i]));
-        EXPECT_EQ(rows[i].endPass, std::get<3>(expected[i]));
-        EXPECT_EQ(rows[i].lastMs, 0.0f);
-        EXPECT_EQ(rows[i].averageMs, 0.0f);
-        EXPECT_EQ(rows[i].history.size(), rows[i].keepHistory ? 60u : 0u);
-    }
-    EXPECT_EQ(rows[kFpsRow].name, "FPS");
-    EXPECT_EQ(rows[kTotalRow].name, "TOTAL");
-    std::vector<TimingStat> copy = rows;
-    const std::span<TimingStat> table = TimingTableRows(copy);
-    ASSERT_EQ(table.size(), 5u);
-    EXPECT_EQ(table.front().name, "Shadow Pass");
-    EXPECT_EQ(table.back().name, "TOTAL");
-    // The process-wide rows are made once and kept.
-    EXPECT_EQ(&TimingRows(), &TimingRows());
-}
-
-TEST(TimingSection, RedAboveOneSixtyHertzFrame)
+TEST(FrameBudget, OverOnlyAboveOneSixtyHertzFrame)
 {
     EXPECT_FALSE(OverFrameBudget(16.666666f));
     EXPECT_TRUE(OverFrameBudget(16.67f));
     EXPECT_FALSE(OverFrameBudget(0.0f));
     EXPECT_EQ(kFrameGraphMaxMs, 20.833332f);
-}
-
-TEST(TimingSection, HiddenForTwoFramesThenSamplesEveryTwentiethUiFrame)
-{
-    timingSampleCounter = 0;
-    timingHistoryIndex = 0;
-    std::vector<uint64_t> sampled;
-    // One UI frame per ended frame; the section advances the counters only when shown.
-    for (uint64_t frameCounter = 0; frameCounter < 1300; ++frameCounter)
-    {
-        const TimingFrame frame = ClassifyTimingFrame(frameCounter, timingSampleCounter);
-        if (frameCounter < 2)
-        {
-            EXPECT_EQ(frame, TimingFrame::Hidden);
-            EXPECT_EQ(timingSampleCounter, 0) << "counters stay while hidden";
-            continue;
-        }
-        if (frame == TimingFrame::Sampled)
-            sampled.push_back(frameCounter);
-        AdvanceTimingCounters();
-    }
-    ASSERT_GE(sampled.size(), 3u);
-    EXPECT_EQ(sampled[0], 2u) << "the first shown frame takes a sample";
-    for (size_t i = 1; i < sampled.size(); ++i)
-        EXPECT_EQ(sampled[i] - sampled[i - 1], 20u);
-    // 1298 shown frames: 65 samples; the history index wrapped after 60 of them.
-    EXPECT_EQ(sampled.size(), 65u);
-    EXPECT_EQ(timingHistoryIndex, 5);
-    EXPECT_EQ(timingSampleCounter, 1298 % 20);
-    timingSampleCounter = 0;
-    timingHistoryIndex = 0;
 }
 
 TEST(ImGuiSetup, InitRecordNamesTheTargetAndLeavesEveryOtherFieldZero)
