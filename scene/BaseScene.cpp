@@ -1,5 +1,6 @@
 #include "BaseScene.hpp"
 
+#include "ResourcePaths.hpp"
 #include "ZeModel.hpp"
 
 #include <stdexcept>
@@ -75,7 +76,8 @@ uint32_t BaseScene::AddObject(const Transform& transform, const std::string& mod
     std::string entityName = modelName + "::" + materialNames.front();
     std::shared_ptr<ZeModel> model = GetModel(modelName);
     if (materialNames.size() != model->shapes.size())
-        throw std::runtime_error("ZETORIVN ERROR::Submesh and Material Count doesnt match!");
+        throw std::runtime_error("ZETORIVN ERROR::Submesh and Material Count doesnt match! [" +
+                                 ResourcePaths::modelsFolder + modelName + "]");
     std::vector<std::shared_ptr<ZeMaterial>> materials;
     materials.reserve(materialNames.size());
     for (const std::string& name : materialNames)

@@ -101,14 +101,15 @@ const char* const modelPath = "Resources/Models/volumetric_hologram_demo.obj";
 
 const BadAsset badAssets[] = {
     {"TruncatedTexture", "Resources/Textures/Hologram_BC.tga", Truncated(1000), 1,
-     "ZETORVIN ERROR::Failed to load Texture File!"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]"},
     {"TextureThatIsNoImage", "Resources/Textures/Hologram_Pattern.tga",
-     Text("not an image, only words about one\n"), 1, "ZETORVIN ERROR::Failed to load Texture File!"},
+     Text("not an image, only words about one\n"), 1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]"},
     {"TextureHeaderPromisingMoreThanTheFileHolds", "Resources/Textures/Heightmap_H.tga", HugeTgaHeader(), 1,
-     "ZETORVIN ERROR::Failed to load Texture File!"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]"},
     // The icon is also one of the application's textures: the texture loader meets it first.
     {"BrokenIcon", "Resources/Textures/ZetorvinLogo.tga", Truncated(4000), 1,
-     "ZETORVIN ERROR::Failed to load Texture File!"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]"},
     {"ModelWithABrokenFace", modelPath, Text(ObjWithFace("f 0 1 2")), 1,
      "ZETORIVN ERROR:: A zero value index found (will have a value of -1 for normal and tex indices. Line "
      "8). "
@@ -120,6 +121,13 @@ const BadAsset badAssets[] = {
     {"ModelWithAnIndexPastItsNormals", modelPath, Text("vn 0 0 1\n" + ObjWithFace("f 1//1 2//1 3//2")), 1,
      "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has a face index past its "
      "normals!"},
+    // A model without shapes loads, but then has no sub-mesh for the object's one material.
+    {"EmptyModel", modelPath, Text(""), 1,
+     "ZETORIVN ERROR::Submesh and Material Count doesnt match! "
+     "[Resources/Models/volumetric_hologram_demo.obj]"},
+    {"ModelWithOnlyAVertex", modelPath, Text("v 0 0 0\n"), 1,
+     "ZETORIVN ERROR::Submesh and Material Count doesnt match! "
+     "[Resources/Models/volumetric_hologram_demo.obj]"},
     // A material file that cannot be read is only a warning of the reader, and the model builder
     // drops the materials anyway.
     {"MaterialFileThatIsAFolder", "Resources/Models/volumetric_hologram_demo.mtl", Folder(), 0, ""},
