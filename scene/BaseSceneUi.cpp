@@ -30,6 +30,8 @@ void BaseScene::SetWindowIconAndLogo(GLFWwindow* window)
         LoadIconImage(ResourcePaths::texturesFolder + AssetCatalogue::zetorvinLogo.name);
     if (!image)
         throw std::runtime_error("ZETORVIN ERROR::Could not Load Icon Image!");
+    // Only the icon is scaled down; the logo texture keeps its full size.
+    image = FitIconImage(std::move(*image));
     const GLFWimage icon{static_cast<int>(image->width), static_cast<int>(image->height),
                          reinterpret_cast<unsigned char*>(image->texels.data())};
     glfwSetWindowIcon(window, 1, &icon);
