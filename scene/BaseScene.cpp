@@ -1,6 +1,7 @@
 #include "BaseScene.hpp"
 
 #include "ResourcePaths.hpp"
+#include "ZeInputState.hpp"
 #include "ZeModel.hpp"
 
 #include <stdexcept>
@@ -10,10 +11,12 @@ namespace Zetorvin
 
 namespace
 {
-// The window must exist before the device context makes its surface on it.
+// The window must exist before the device context makes its surface on it. Its key callback
+// comes first, so that the UI library's backend, installed later, calls it before its own.
 WindowSettings& OpenedWindow(WindowSettings& settings)
 {
     settings.OpenWindow();
+    InstallKeyTaps(settings);
     return settings;
 }
 
