@@ -3,6 +3,7 @@
 // never crashes, hangs or draws a report from the validation layer (or, in the sanitizer
 // build, from AddressSanitizer, whose reports go to standard error too).
 #include "DemoDriver.hpp"
+#include "FontDamage.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,26 @@ Breaker HugeTgaHeader()
     };
 }
 
+// The built file with one of its tables damaged (FontDamage.hpp).
+Breaker Damaged(std::string (*damage)(std::string))
+{
+    return [damage](const fs::path& built, const fs::path& broken)
+    { WriteFile(broken, damage(ReadFile(built))); };
+}
+
+// A TrueType font (outlines in "glyf", located by "loca") that a Debian package installs, sound or
+// with one table damaged, in place of the UI font.
+const char* const trueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Breaker TrueType(std::string (*damage)(std::string) = nullptr)
+{
+    return [damage](const fs::path&, const fs::path& broken)
+    {
+        const std::string font = ReadFile(trueTypeFont);
+        WriteFile(broken, damage ? damage(font) : font);
+    };
+}
+
 Breaker Folder()
 {
     return [](const fs::path&, const fs::path& broken) { fs::create_directory(broken); };
@@ -87,8 +108,9 @@ struct BadAsset
     const char* file; // under the run folder
     Breaker breaker;
     int status;
-    const char* message;     // standard error without its line feed; empty when nothing is written
-    bool fontReport = false; // the UI library reports the font it could not use on standard output
+    const char* message;         // standard error without its line feed; empty when nothing is written
+    bool fontReport = false;     // the UI library reports the font it could not use on standard output
+    const char* needs = nullptr; // a file the case is made from; skipped when it is not installed
 };
 
 // Names the case in test listings instead of its bytes.
@@ -141,6 +163,20 @@ const BadAsset badAssets[] = {
     {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
     {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},
     {"FontThatIsAFolder", "Resources/Fonts/NeusharpBold.otf", Folder(), 0, "", true},
+    // Tables damaged behind a sound directory: FreeType reads them safely and finds the font
+    // cannot draw the panel's text.
+    {"FontWithItsCharacterMapPastTheFile", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedCmap), 0, "",
+     true},
+    {"FontWithDamagedOutlines", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedOutlines), 0, "", true},
+    {"FontWithEmptyMetrics", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedHmtx), 0, "", true},
+    // A TrueType font is read as well, and its own tables are checked.
+    {"TrueTypeFont", "Resources/Fonts/NeusharpBold.otf", TrueType(), 0, "", false, trueTypeFont},
+    {"TrueTypeFontWithGlyphLocationsPastItsOutlines", "Resources/Fonts/NeusharpBold.otf",
+     TrueType(DamagedLoca), 0, "", true, trueTypeFont},
+    {"TrueTypeFontWithDamagedOutlines", "Resources/Fonts/NeusharpBold.otf", TrueType(DamagedOutlines), 0, "",
+     true, trueTypeFont},
+    {"TrueTypeFontWithEmptyMetrics", "Resources/Fonts/NeusharpBold.otf", TrueType(DamagedHmtx), 0, "", true,
+     trueTypeFont},
 };
 
 // What the demo may print on standard output: its start-up facts and extension lists.
@@ -154,12 +190,10 @@ bool StartUpFact(const std::string& line)
     return false;
 }
 
-// What the UI library writes to standard output for a font file it cannot use (it then draws
-// with its own font).
+// The one line written to standard output, in the UI library's log, for a font file that
+// cannot be used (the library then draws with its own font).
 const std::vector<std::string> fontReport = {
-    "[00000] While loading 'Resources/Fonts/NeusharpBold.otf'",
-    "[00000] [imgui-error] (current settings: Assert=0, Log=1, Tooltip=1)",
-    "[00000] [imgui-error] In window 'NULL': Could not load font file!",
+    "[00000] Could not load font file 'Resources/Fonts/NeusharpBold.otf': the built-in font is used instead",
 };
 
 class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<BadAsset>
@@ -169,6 +203,8 @@ class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<
 TEST_P(BadAssetsE2e, EndsWithOneMessageOrTakesItsFallback)
 {
     const BadAsset& bad = GetParam();
+    if (bad.needs && !fs::exists(bad.needs))
+        GTEST_SKIP() << bad.needs << " is not installed";
     const RunFolderCopy folder(std::string("badasset-") + bad.name,
                                {{fs::path(bad.file).filename().string(), ""}});
     bad.breaker(fs::path(ZT_RUN_DIR) / bad.file, fs::path(folder.Path()) / bad.file);
