@@ -27,6 +27,10 @@ if(NOT ZETORVIN_IMGUI_VERSION_NUM OR ZETORVIN_IMGUI_VERSION_NUM LESS ZETORVIN_IM
 endif()
 message(STATUS "Dear ImGui version number ${ZETORVIN_IMGUI_VERSION_NUM}")
 
+# Fonts are read through FreeType (Debian's libfreetype-dev), which checks the tables it reads;
+# the scene also asks it whether the UI font can draw the panel's text.
+find_package(Freetype REQUIRED)
+
 if(NOT ZETORVIN_USE_IMGUI_PACKAGE)
   add_library(zetorvin_imgui STATIC
     ${ZETORVIN_IMGUI_DIR}/imgui.cpp
@@ -35,9 +39,12 @@ if(NOT ZETORVIN_USE_IMGUI_PACKAGE)
     ${ZETORVIN_IMGUI_DIR}/imgui_widgets.cpp
     ${ZETORVIN_IMGUI_DIR}/imgui_demo.cpp
     ${ZETORVIN_IMGUI_DIR}/backends/imgui_impl_glfw.cpp
-    ${ZETORVIN_IMGUI_DIR}/backends/imgui_impl_vulkan.cpp)
+    ${ZETORVIN_IMGUI_DIR}/backends/imgui_impl_vulkan.cpp
+    ${ZETORVIN_IMGUI_DIR}/misc/freetype/imgui_freetype.cpp)
   target_include_directories(zetorvin_imgui SYSTEM PUBLIC ${ZETORVIN_IMGUI_DIR}
-    ${ZETORVIN_IMGUI_DIR}/backends)
-  target_link_libraries(zetorvin_imgui PUBLIC Vulkan::Vulkan glfw)
+    ${ZETORVIN_IMGUI_DIR}/backends ${ZETORVIN_IMGUI_DIR}/misc/freetype)
+  # The font atlas then reads every font, the built-in one too, with the FreeType loader.
+  target_compile_definitions(zetorvin_imgui PUBLIC IMGUI_ENABLE_FREETYPE)
+  target_link_libraries(zetorvin_imgui PUBLIC Vulkan::Vulkan glfw Freetype::Freetype)
   set_target_properties(zetorvin_imgui PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endif()

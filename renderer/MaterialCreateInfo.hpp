@@ -45,6 +45,8 @@ struct MaterialCreateInfo
     bool hasPushConstants = true;
     bool depthTest = true;
     uint32_t colorAttachmentCount = 1;
+    // The name the material is registered under; failure messages name it.
+    std::string name;
 };
 
 } // namespace Zetorvin

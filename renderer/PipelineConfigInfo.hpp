@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <vulkan/vulkan.h>
@@ -35,6 +36,8 @@ struct PipelineConfigInfo
     std::vector<VkSpecializationMapEntry> specializationEntries;
     VkSpecializationInfo specializationInfo{};
     uint32_t specializationValue = 0;
+    // The material the pipeline is made for, named when the pipeline cannot be made.
+    std::string materialName;
 };
 
 } // namespace Zetorvin

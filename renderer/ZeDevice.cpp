@@ -120,8 +120,9 @@ std::vector<std::string> ZeDevice::GetRequiredExtensions() const
     uint32_t count = 0;
     const char** names = glfwGetRequiredInstanceExtensions(&count);
     if (!names)
-        throw std::runtime_error(
-            "ZETORVIN ERROR::GLFW found no Vulkan instance extensions for window surfaces!");
+        // The loader offers the surface extensions only through a driver that has them.
+        throw std::runtime_error("ZETORVIN ERROR::GLFW found no Vulkan instance extensions for window "
+                                 "surfaces: is a Vulkan driver installed?");
     std::vector<std::string> extensions(names, names + count);
     if (enableValidation)
         extensions.emplace_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);

@@ -42,7 +42,7 @@ ZeMaterial::ZeMaterial(ZeDevice& device, MaterialCreateInfo createInfo)
       pushConstantStages(createInfo.pushConstantStages), shaders(std::move(createInfo.shaders)),
       bindings(std::move(createInfo.bindings)), vertexInputKind(createInfo.vertexInputKind),
       hasPushConstants(createInfo.hasPushConstants), depthTest(createInfo.depthTest),
-      colorAttachmentCount(createInfo.colorAttachmentCount)
+      colorAttachmentCount(createInfo.colorAttachmentCount), name(std::move(createInfo.name))
 {
     // What the material cannot be built from is refused before any Vulkan object exists.
     CheckMaterialShaders(materialType, shaders);
@@ -143,6 +143,7 @@ void ZeMaterial::CreatePipeline()
     colorAttachmentCount = settings.colorAttachmentCount;
     config.renderPass = renderPass;
     config.pipelineLayout = pipelineLayout;
+    config.materialName = name;
     pipeline = ZePipeline::Create(device, shaders, config,
                                   OfferedInterface(bindings, hasPushConstants, pushConstantStages));
 }

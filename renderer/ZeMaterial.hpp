@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -67,6 +68,7 @@ public:
     bool hasPushConstants = true;
     bool depthTest = true;
     uint32_t colorAttachmentCount = 1;
+    std::string name;
 
     std::unordered_map<uint32_t, std::shared_ptr<BindingInfo>> dynamicBindings;
     int32_t lastFrameIndex = -1;

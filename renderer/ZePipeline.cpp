@@ -1,6 +1,7 @@
 #include "ZePipeline.hpp"
 
 #include "PipelineExpansion.hpp"
+#include "PipelineFailure.hpp"
 #include "ResourcePaths.hpp"
 #include "ZeDevice.hpp"
 
@@ -91,7 +92,8 @@ void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, 
     if (vkCreateGraphicsPipelines(device.device, VK_NULL_HANDLE, 1, &info, nullptr, &pipeline) != VK_SUCCESS)
     {
         pipeline = VK_NULL_HANDLE;
-        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Graphics Pipeline");
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Graphics Pipeline" +
+                                 PipelineSources(config.materialName, shaders));
     }
 }
 

@@ -13,9 +13,10 @@ namespace Zetorvin
 
 namespace
 {
-[[noreturn]] void FailLoad()
+// Names the file that was opened, so that a user started elsewhere sees which one and where.
+[[noreturn]] void FailLoad(const std::string& path)
 {
-    throw std::runtime_error("ZETORVIN ERROR::Failed to load Texture File!");
+    throw std::runtime_error("ZETORVIN ERROR::Failed to load Texture File! [" + path + "]");
 }
 
 [[noreturn]] void FailGathered()
@@ -27,7 +28,7 @@ std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path);
     if (!bytes)
-        FailLoad();
+        FailLoad(path);
     return std::move(*bytes);
 }
 
@@ -84,7 +85,7 @@ void ZeTexture::Builder::LoadFile(const std::string& path, bool flipVertically)
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
     const std::optional<DecodedSize> size = DecodeImageAppend(bytes, flipVertically, pixels);
     if (!size)
-        FailLoad();
+        FailLoad(path);
     details.width = size->width;
     details.height = size->height;
     details.channels = size->channels;

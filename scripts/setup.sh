@@ -13,7 +13,7 @@ packages=(
   libvulkan-dev vulkan-tools vulkan-validationlayers glslc
   libglfw3-dev libglm-dev libstb-dev
   spirv-tools libspirv-cross-c-shared-dev libfreetype-dev
-  fonts-inter
+  fonts-inter fonts-dejavu-core
   xvfb xdotool x11-apps imagemagick
   libgtest-dev googletest
   libassimp-dev

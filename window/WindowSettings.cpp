@@ -7,6 +7,8 @@
 namespace Zetorvin
 {
 
+static_assert(kKeyCodeCount == GLFW_KEY_LAST + 1);
+
 namespace
 {
 // GLFW keeps the description of its last error; a failure message that quotes it says why.

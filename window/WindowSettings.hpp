@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -9,6 +11,9 @@ struct GLFWwindow;
 
 namespace Zetorvin
 {
+
+// Key codes of the windowing library run from 0 to GLFW_KEY_LAST (348).
+inline constexpr size_t kKeyCodeCount = 349;
 
 // The window state shared by the scene, the device context, the renderer and the main loop.
 // Its address is the window's user pointer; it owns the window and the windowing library's
@@ -21,6 +26,9 @@ struct WindowSettings
     bool framebufferResized = false;
     std::string title = "Zetorvin Engine Demo Scene";
     GLFWwindow* window = nullptr;
+    // Keys pressed since the scene last read them, by key code: the scene's key callback sets
+    // them, so that a key pressed and released between two polls is still seen once.
+    std::array<bool, kKeyCodeCount> keysPressedSincePoll{};
 
     WindowSettings() = default;
     WindowSettings(const WindowSettings&) = delete;

@@ -136,6 +136,7 @@ void ZetorvinApp::CreateMaterials()
     {
         MaterialCreateInfo createInfo(renderer.GetRenderPassHandle(row.passId), row.blendMode,
                                       row.materialType, row.pushStages, row.cullMode);
+        createInfo.name = std::string(row.name);
         createInfo.AddVertexShader(std::string(row.vertexShader));
         if (!row.fragmentShader.empty())
             createInfo.AddFragmentShader(std::string(row.fragmentShader));

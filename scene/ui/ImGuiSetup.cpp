@@ -1,49 +1,59 @@
 #include "ImGuiSetup.hpp"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_TRUETYPE_TABLES_H
+
+#include <limits>
+
 namespace Zetorvin
 {
 
 namespace
 {
-uint32_t BigEndian32(std::span<const uint8_t> bytes, size_t at)
+// Closes what FreeType opened, on every way out.
+struct FreeTypeFace
 {
-    return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 |
-           uint32_t(bytes[at + 3]);
-}
-
-bool TagIs(std::span<const uint8_t> bytes, size_t at, const char (&tag)[5])
-{
-    return bytes[at] == uint8_t(tag[0]) && bytes[at + 1] == uint8_t(tag[1]) &&
-           bytes[at + 2] == uint8_t(tag[2]) && bytes[at + 3] == uint8_t(tag[3]);
-}
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~FreeTypeFace()
+    {
+        if (face)
+            FT_Done_Face(face);
+        if (library)
+            FT_Done_FreeType(library);
+    }
+};
 } // namespace
 
-bool FontTablesInsideData(std::span<const uint8_t> font)
+bool FontDrawsUiText(std::span<const uint8_t> font)
 {
-    const uint64_t size = font.size();
-    if (size < 12)
+    if (font.empty() || font.size() > size_t(std::numeric_limits<FT_Long>::max()))
         return false;
-    uint64_t offsetTable = 0;
-    if (TagIs(font, 0, "ttcf"))
+    FreeTypeFace freeType;
+    if (FT_Init_FreeType(&freeType.library) != 0 ||
+        FT_New_Memory_Face(freeType.library, font.data(), static_cast<FT_Long>(font.size()), 0,
+                           &freeType.face) != 0)
+        return false;
+    FT_Face face = freeType.face;
+    // As the UI library's loader reads it: Unicode code points, outlines, hinted for its size.
+    // The map must be one of the font's own: when none of its character maps can be read,
+    // FreeType makes one up from the glyph names.
+    if (!FT_IS_SCALABLE(face) || FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0 ||
+        FT_Get_CMap_Format(face->charmap) < 0 ||
+        FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(kUiFontSize)) != 0)
+        return false;
+    for (FT_ULong code = kUiTextFirst; code <= kUiTextLast; ++code)
     {
-        // A collection: the library reads its first font.
-        if (size < 16 || BigEndian32(font, 8) == 0)
+        const FT_UInt glyph = FT_Get_Char_Index(face, code);
+        if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0)
             return false;
-        offsetTable = BigEndian32(font, 12);
-        if (offsetTable + 12 > size)
-            return false;
-    }
-    const bool sfnt = BigEndian32(font, offsetTable) == 0x00010000u || TagIs(font, offsetTable, "OTTO") ||
-                      TagIs(font, offsetTable, "true") || TagIs(font, offsetTable, "typ1");
-    if (!sfnt)
-        return false;
-    const uint64_t tables = uint64_t(font[offsetTable + 4]) << 8 | font[offsetTable + 5];
-    if (tables == 0 || offsetTable + 12 + 16 * tables > size)
-        return false;
-    for (uint64_t table = 0; table < tables; ++table)
-    {
-        const size_t record = size_t(offsetTable + 12 + 16 * table);
-        if (uint64_t(BigEndian32(font, record + 8)) + BigEndian32(font, record + 12) > size)
+        // A glyph without an outline, without a width to move on by, or (but for the space)
+        // without a contour to fill draws no text.
+        const FT_GlyphSlot slot = face->glyph;
+        if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->advance.x <= 0 ||
+            (code != ' ' && slot->outline.n_contours <= 0) ||
+            FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
             return false;
     }
     return true;

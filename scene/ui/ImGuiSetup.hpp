@@ -28,10 +28,16 @@ struct ImGuiTarget
 inline constexpr const char* kUiFontFile = AssetCatalogue::uiFont;
 inline constexpr float kUiFontSize = 16.0f;
 
-// Whether a TrueType or OpenType file (or the first font of a collection) holds every table its
-// directory lists. The library's font reader trusts those offsets and reads past the end of a
-// cut-off file, so only a font that passes is handed to it.
-bool FontTablesInsideData(std::span<const uint8_t> font);
+// The characters the panel's text is made of: printable ASCII.
+inline constexpr uint32_t kUiTextFirst = 0x20;
+inline constexpr uint32_t kUiTextLast = 0x7E;
+
+// Whether the file (a TrueType or OpenType font, or the first font of a collection) can draw the
+// UI's text, as FreeType reads it: it opens, has a Unicode character map, and every character of
+// the panel's text has a glyph whose outline loads and renders and that moves the pen on.
+// FreeType checks the tables it reads, so a damaged character map, outline or metrics table
+// fails here instead of being drawn from; only a font that passes is handed to the library.
+bool FontDrawsUiText(std::span<const uint8_t> font);
 
 // The backend's descriptor pool size when it makes its own pool.
 inline constexpr uint32_t kImGuiDescriptorPoolSize = 1000;

@@ -1,5 +1,7 @@
 #include "BaseScene.hpp"
 
+#include "ResourcePaths.hpp"
+#include "ZeInputState.hpp"
 #include "ZeModel.hpp"
 
 #include <stdexcept>
@@ -9,10 +11,12 @@ namespace Zetorvin
 
 namespace
 {
-// The window must exist before the device context makes its surface on it.
+// The window must exist before the device context makes its surface on it. Its key callback
+// comes first, so that the UI library's backend, installed later, calls it before its own.
 WindowSettings& OpenedWindow(WindowSettings& settings)
 {
     settings.OpenWindow();
+    InstallKeyTaps(settings);
     return settings;
 }
 
@@ -75,7 +79,8 @@ uint32_t BaseScene::AddObject(const Transform& transform, const std::string& mod
     std::string entityName = modelName + "::" + materialNames.front();
     std::shared_ptr<ZeModel> model = GetModel(modelName);
     if (materialNames.size() != model->shapes.size())
-        throw std::runtime_error("ZETORIVN ERROR::Submesh and Material Count doesnt match!");
+        throw std::runtime_error("ZETORIVN ERROR::Submesh and Material Count doesnt match! [" +
+                                 ResourcePaths::modelsFolder + modelName + "]");
     std::vector<std::shared_ptr<ZeMaterial>> materials;
     materials.reserve(materialNames.size());
     for (const std::string& name : materialNames)

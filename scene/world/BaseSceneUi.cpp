@@ -30,6 +30,8 @@ void BaseScene::SetWindowIconAndLogo(GLFWwindow* window)
         LoadIconImage(ResourcePaths::texturesFolder + AssetCatalogue::zetorvinLogo.name);
     if (!image)
         throw std::runtime_error("ZETORVIN ERROR::Could not Load Icon Image!");
+    // Only the icon is scaled down; the logo texture keeps its full size.
+    image = FitIconImage(std::move(*image));
     const GLFWimage icon{static_cast<int>(image->width), static_cast<int>(image->height),
                          reinterpret_cast<unsigned char*>(image->texels.data())};
     glfwSetWindowIcon(window, 1, &icon);
@@ -62,34 +64,30 @@ void BaseScene::InitImGui(GLFWwindow* window)
     ImGui_ImplVulkan_InitInfo info = MakeImGuiInitInfo(target);
     ImGui_ImplVulkan_Init(&info);
 
-    // A font file that cannot be read is reported in the library's log as the library itself
-    // would, and the library then uses its built-in font; its recoverable-error assertion
-    // would otherwise end a debug build here. The library's own file loader is not used: a
-    // folder there becomes an allocation of the largest size, and a file cut short is read
-    // past its end by the font reader.
+    // A font that cannot be read, or that FreeType finds cannot draw the panel's text, is
+    // reported with one line in the library's log, and the library then uses its built-in font.
+    // The library's own file loader is not used: a folder there becomes an allocation of the
+    // largest size.
     const std::string fontPath = ResourcePaths::fontsFolder + kUiFontFile;
-    const bool assertOnError = io.ConfigErrorRecoveryEnableAssert;
-    io.ConfigErrorRecoveryEnableAssert = false;
     size_t fontSize = 0;
     void* font = nullptr;
     std::error_code error;
     if (std::filesystem::is_regular_file(fontPath, error))
         font = ImFileLoadToMemory(fontPath.c_str(), "rb", &fontSize);
+    ImFont* loaded = nullptr;
     if (font != nullptr && fontSize <= size_t(INT_MAX) &&
-        FontTablesInsideData(std::span<const uint8_t>(static_cast<const uint8_t*>(font), fontSize)))
+        FontDrawsUiText(std::span<const uint8_t>(static_cast<const uint8_t*>(font), fontSize)))
     {
-        // The atlas takes the data over and frees it.
+        // The atlas takes the data over and frees it, also when it refuses the font.
         ImFontConfig config;
         ImFormatString(config.Name, IM_ARRAYSIZE(config.Name), "%s", kUiFontFile);
-        io.Fonts->AddFontFromMemoryTTF(font, static_cast<int>(fontSize), kUiFontSize, &config);
+        loaded = io.Fonts->AddFontFromMemoryTTF(font, static_cast<int>(fontSize), kUiFontSize, &config);
     }
     else
-    {
         IM_FREE(font);
-        IMGUI_DEBUG_LOG("While loading '%s'\n", fontPath.c_str());
-        ImGui::ErrorLog("Could not load font file!");
-    }
-    io.ConfigErrorRecoveryEnableAssert = assertOnError;
+    if (loaded == nullptr)
+        IMGUI_DEBUG_LOG("Could not load font file '%s': the built-in font is used instead\n",
+                        fontPath.c_str());
 }
 
 void BaseScene::ShutdownImGui()

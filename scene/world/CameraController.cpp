@@ -60,7 +60,7 @@ void CameraController::MouseLook(WindowSettings& settings, ZeInputState& input, 
 
 void CameraController::Move(WindowSettings& settings, float deltaTime, ZeEntity& camera)
 {
-    Step(KeysDown(settings.window, keys), deltaTime, camera.transform);
+    Step(KeysDown(settings, keys), deltaTime, camera.transform);
 }
 
 void CameraController::Look(int32_t centreX, int32_t centreY, double cursorX, double cursorY, float deltaTime,

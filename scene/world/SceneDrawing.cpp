@@ -24,7 +24,8 @@ bool BindMaterialIfChanged(const std::shared_ptr<ZeMaterial>& wanted, std::share
                            const FrameInfo& frameInfo, VkCommandBuffer commandBuffer,
                            VkPipelineBindPoint bindPoint)
 {
-    if (wanted == lastBound)
+    // An absent material is never bound; the caller skips what it would have drawn.
+    if (!wanted || wanted == lastBound)
         return false;
     lastBound = wanted;
     lastBound->Bind(frameInfo, commandBuffer, bindPoint);
@@ -44,6 +45,8 @@ void PushObjectConstants(const ZeEntity& entity, const std::shared_ptr<ZeMateria
 
 void DrawListWithMaterial(const DrawContext& context)
 {
+    if (!context.material)
+        return; // nothing to draw the list with
     context.material->Bind(context.frameInfo, context.commandBuffer, context.bindPoint);
     for (const auto& [id, entity] : context.list)
     {

@@ -37,7 +37,7 @@ struct PushStorage
 };
 
 // Every entity of the list that has a model, shape 0 only, with the context's material (bound
-// once, also for an empty list).
+// once, also for an empty list). Without a material nothing is bound or drawn.
 void DrawListWithMaterial(const DrawContext& context);
 // Every shape of one entity with its own material; a shape without a material is skipped.
 void DrawObject(ZeEntity& entity, std::shared_ptr<ZeMaterial> lastBound, const FrameInfo& frameInfo,
@@ -48,7 +48,8 @@ void DrawInstancedList(const DrawContext& context);
 void DrawSortedPass(const DrawContext& context);
 // Binds and draws one shape once; without a model six vertices that the vertex shader places.
 void DrawMesh(const std::shared_ptr<ZeModel>& model, VkCommandBuffer commandBuffer, uint32_t shapeIndex);
-// Binds `wanted` unless it is the very object bound last; returns whether it bound.
+// Binds `wanted` unless it is the very object bound last; returns whether it bound. An empty
+// `wanted` binds nothing and leaves `lastBound` as it was.
 bool BindMaterialIfChanged(const std::shared_ptr<ZeMaterial>& wanted, std::shared_ptr<ZeMaterial>& lastBound,
                            const FrameInfo& frameInfo, VkCommandBuffer commandBuffer,
                            VkPipelineBindPoint bindPoint);

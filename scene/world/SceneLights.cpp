@@ -21,6 +21,20 @@ glm::vec3 Orbit(const glm::vec3& translation, float angle, const glm::vec3& axis
 }
 } // namespace
 
+glm::mat4 ShadowLightView(const glm::vec3& eye)
+{
+    // A light at the origin has no way to the origin: it looks straight down.
+    const bool atOrigin = glm::dot(eye, eye) < 1e-12f;
+    const glm::vec3 target = atOrigin ? eye - glm::vec3(0.0f, 1.0f, 0.0f) : glm::vec3(0.0f);
+    const glm::vec3 forward = glm::normalize(target - eye);
+    // Straight above or below its target the usual up lies along the view, which leaves the
+    // sideways axis undefined; another up that is never parallel then takes its place.
+    glm::vec3 up(0.0f, 1.0f, 0.0f);
+    if (glm::length(glm::cross(forward, up)) < 1e-4f)
+        up = glm::vec3(0.0f, 0.0f, -1.0f);
+    return glm::lookAtRH(eye, target, up);
+}
+
 glm::mat4 DirectionalShadowProjection()
 {
     glm::mat4 projection(0.0f);
@@ -80,18 +94,20 @@ void UpdateShadowLights(const DrawContext& context, SceneUniforms& scene, Shadow
         const glm::vec3 t = transform.translation;
         const glm::vec3 direction = glm::normalize(glm::vec3(ZeEntity::TransformMatrix(transform)[2]));
 
-        matrices[1] = glm::lookAtRH(t, glm::vec3(0.0f), glm::vec3(0.0f, 1.0f, 0.0f));
+        matrices[1] = ShadowLightView(t);
         matrices[2] = glm::inverse(matrices[1]);
         transform.useMatrix = true;
         transform.matrix = matrices[2];
 
-        if (count == SceneUniforms::MaxShadowLights)
-            continue; // moved like the others, but the block has no room for it
-        scene.shadowLights[count] = {glm::vec4(t, 0.0f), glm::vec4(direction, 0.0f),
-                                     glm::vec4(glm::vec3(entity.color), entity.shadowLight->intensity)};
+        // Every shadow light overwrites the matrices, so the last one in list order gives them,
+        // also when the block has no entry left for it.
         scene.lightViewProjection = matrices[0] * matrices[1];
         shadow.lightProjection = matrices[0];
         shadow.lightView = matrices[1];
+        if (count == SceneUniforms::MaxShadowLights)
+            continue; // moved like the others, but not written and not counted
+        scene.shadowLights[count] = {glm::vec4(t, 0.0f), glm::vec4(direction, 0.0f),
+                                     glm::vec4(glm::vec3(entity.color), entity.shadowLight->intensity)};
         ++count;
     }
     scene.shadowLightCount = count;

@@ -16,9 +16,14 @@ void UpdatePointLights(const DrawContext& context, SceneUniforms& scene);
 
 // For every shadow light of the list: writes its projection, moves it by deltaTime / 4 radians
 // about the Y axis (the other way round), points it at the origin (its transform then holds the
-// inverse view) and writes the first two into the block. The last light in list order gives
-// lightViewProjection and the shadow block.
+// inverse view) and writes the first two into the entries of the block. The last light in list
+// order, also one beyond the two entries, gives lightViewProjection and the shadow block.
 void UpdateShadowLights(const DrawContext& context, SceneUniforms& scene, ShadowUniforms& shadow);
+
+// A shadow light's view from `eye` towards the origin with +Y up; straight above or below the
+// origin, where +Y lies along the view, with -Z up instead, and from the origin itself looking
+// down -Y.
+glm::mat4 ShadowLightView(const glm::vec3& eye);
 
 // The projections of shadow lights: orthographic over x, y in -25 .. 25, or a 90 degree
 // perspective with both x and y negated; depth 0.1 .. 1000 mapped to 0 .. 1.

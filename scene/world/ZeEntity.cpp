@@ -102,6 +102,9 @@ void ZeEntity::SetModel(std::shared_ptr<ZeModel> newModel)
 
 void ZeEntity::AddComponent(std::shared_ptr<ZeMaterial> material, uint32_t subMeshIndex)
 {
+    // An empty material is no material: the index stays free for a real one.
+    if (!material)
+        return;
     materials.try_emplace(subMeshIndex, std::move(material));
 }
 

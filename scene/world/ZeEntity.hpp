@@ -44,7 +44,8 @@ public:
     static glm::mat4 TransformMatrix(const Transform& transform);
 
     void SetModel(std::shared_ptr<ZeModel> newModel);
-    // Keeps the first material stored under an index; a later one is dropped.
+    // Keeps the first material stored under an index; a later one is dropped. An empty pointer
+    // stores nothing, so the index stays free.
     void AddComponent(std::shared_ptr<ZeMaterial> material, uint32_t subMeshIndex);
     // Empty when the index holds no material.
     std::shared_ptr<ZeMaterial> GetComponent(uint32_t subMeshIndex) const;

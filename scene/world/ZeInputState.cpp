@@ -2,6 +2,8 @@
 
 #include <GLFW/glfw3.h>
 
+#include <utility>
+
 namespace Zetorvin
 {
 
@@ -40,18 +42,33 @@ void ApplyActionKeys(const std::array<bool, 5>& down, ZeInputState& input)
         input.held[kMouseLookAction] = false;
 }
 
-bool IsKeyDown(GLFWwindow* window, int32_t key)
+void KeyTapCallback(GLFWwindow* window, int key, int, int action, int)
 {
-    return glfwGetKey(window, key) == GLFW_PRESS;
+    auto* settings = static_cast<WindowSettings*>(glfwGetWindowUserPointer(window));
+    if (settings && action == GLFW_PRESS && key >= 0 && static_cast<size_t>(key) < kKeyCodeCount)
+        settings->keysPressedSincePoll[static_cast<size_t>(key)] = true;
+}
+
+void InstallKeyTaps(WindowSettings& settings)
+{
+    settings.keysPressedSincePoll.fill(false);
+    if (settings.window)
+        glfwSetKeyCallback(settings.window, KeyTapCallback);
+}
+
+bool IsKeyDown(WindowSettings& settings, int32_t key)
+{
+    bool pressedSinceRead = false;
+    if (key >= 0 && static_cast<size_t>(key) < kKeyCodeCount)
+        pressedSinceRead = std::exchange(settings.keysPressedSincePoll[static_cast<size_t>(key)], false);
+    return glfwGetKey(settings.window, key) == GLFW_PRESS || pressedSinceRead;
 }
 
 void PollActionKeys(const ActionKeys& keys, WindowSettings& settings, ZeInputState& input)
 {
     if (!settings.window)
         return;
-    // Unchanged after the first call; taps that end before the poll stay visible from then on.
-    glfwSetInputMode(settings.window, GLFW_STICKY_KEYS, GLFW_TRUE);
-    ApplyActionKeys(KeysDown(settings.window, keys), input);
+    ApplyActionKeys(KeysDown(settings, keys), input);
 }
 
 } // namespace Zetorvin

@@ -44,20 +44,26 @@ public:
 // key overrides an earlier one: P wins over Space, X over Z. Keys that are up change nothing.
 void ApplyActionKeys(const std::array<bool, 5>& down, ZeInputState& input);
 
-// Reads the five action keys of the settings' window and applies them. Also switches the window
-// to sticky keys, so that a key pressed and released between two polls still reads as down
-// once: at a few frames a second a tap is otherwise lost.
+// Reads the five action keys of the settings' window and applies them.
 void PollActionKeys(const ActionKeys& keys, WindowSettings& settings, ZeInputState& input);
 
-// Whether glfwGetKey reports the key pressed (or, with sticky keys, pressed since the last read).
-bool IsKeyDown(GLFWwindow* window, int32_t key);
+// Installs the key callback that remembers presses until they are read, so that a key pressed
+// and released between two polls still reads as down once: at a few frames a second a tap is
+// otherwise lost. Installed before the UI library's backend, which calls it before its own;
+// the window's key state itself stays as it is, so the UI reads modifiers as they really are.
+void InstallKeyTaps(WindowSettings& settings);
+// The callback: records a press in the settings of the window's user pointer.
+void KeyTapCallback(GLFWwindow* window, int key, int scancode, int action, int mods);
 
-template <size_t N> std::array<bool, N> KeysDown(GLFWwindow* window, const std::array<int32_t, N>& keys)
+// Whether the key is down now or was pressed since it was last read (which this read ends).
+bool IsKeyDown(WindowSettings& settings, int32_t key);
+
+template <size_t N> std::array<bool, N> KeysDown(WindowSettings& settings, const std::array<int32_t, N>& keys)
 {
     std::array<bool, N> down{};
-    if (window)
+    if (settings.window)
         for (size_t i = 0; i < N; ++i)
-            down[i] = IsKeyDown(window, keys[i]);
+            down[i] = IsKeyDown(settings, keys[i]);
     return down;
 }
 

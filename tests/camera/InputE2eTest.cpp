@@ -10,6 +10,8 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_impl_glfw.h>
 
 #include <chrono>
 #include <cmath>
@@ -17,17 +19,22 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace
 {
 using namespace Zetorvin;
 
-// Key events as GLFW delivered them, counted by the test's own callback.
+// Key events as GLFW delivered them, counted by the test's own callback, which then calls the
+// one installed before it (the program's), as the UI library's backend does.
 std::map<int, int> releases;
 std::map<int, int> presses;
+GLFWkeyfun programKeyCallback = nullptr;
 
-void CountKey(GLFWwindow*, int key, int, int action, int)
+void CountKey(GLFWwindow* window, int key, int scancode, int action, int mods)
 {
+    if (programKeyCallback)
+        programKeyCallback(window, key, scancode, action, mods);
     if (action == GLFW_RELEASE)
         ++releases[key];
     else if (action == GLFW_PRESS)
@@ -43,12 +50,13 @@ protected:
         releases.clear();
         presses.clear();
         settings.OpenWindow();
-        glfwSetKeyCallback(settings.window, CountKey);
+        InstallKeyTaps(settings); // as the scene does when it opens its window
+        programKeyCallback = glfwSetKeyCallback(settings.window, CountKey);
         windowId = ZetorvinTest::XWindowId(settings.title);
         ASSERT_FALSE(windowId.empty());
         std::system(("timeout 5 xdotool windowfocus --sync " + windowId + " >/dev/null 2>&1").c_str());
         Pump([] { return false; }, 0.2);
-        PollActionKeys(kDefaultActionKeys, settings, input); // nothing down yet; keys now latch
+        PollActionKeys(kDefaultActionKeys, settings, input); // nothing down yet
     }
 
     // Processes window events until the condition holds; the limit only keeps a lost event from
@@ -88,6 +96,18 @@ protected:
     ZeEntity camera{ZeEntity::NextId(), "N/A"};
 };
 } // namespace
+
+TEST_F(InputE2e, KeysAreAsTheyReallyAreForEveryoneElse)
+{
+    // A tap between two polls is seen once by the program, but the window's own key state, which
+    // the UI library reads for its modifiers, says the key is up as soon as it is released.
+    Tap("w", GLFW_KEY_W);
+    EXPECT_EQ(glfwGetKey(settings.window, GLFW_KEY_W), GLFW_RELEASE);
+    EXPECT_EQ(glfwGetKey(settings.window, GLFW_KEY_W), GLFW_RELEASE);
+    EXPECT_EQ(glfwGetInputMode(settings.window, GLFW_STICKY_KEYS), GLFW_FALSE);
+    EXPECT_TRUE(IsKeyDown(settings, GLFW_KEY_W));
+    EXPECT_FALSE(IsKeyDown(settings, GLFW_KEY_W)) << "seen once";
+}
 
 TEST_F(InputE2e, ActionKeyTapsReleasedBeforeThePollAreSeen)
 {
@@ -141,7 +161,7 @@ TEST_F(InputE2e, TheCameraFliesAndTurnsUnderKeysAndMouse)
     const int wReleases = releases[GLFW_KEY_W];
     ASSERT_EQ(std::system("xdotool keyup w keyup Shift_L"), 0);
     ASSERT_TRUE(Pump([&] { return releases[GLFW_KEY_W] > wReleases; }));
-    Frame(0.0f); // reads the latched W once more, with no time to move in
+    Frame(0.0f); // no time to move in
 
     // Mouse look: the first frame centres the cursor, a cursor to the right then turns right.
     Tap("z", GLFW_KEY_Z);
@@ -176,4 +196,78 @@ TEST_F(InputE2e, TheCameraFliesAndTurnsUnderKeysAndMouse)
     EXPECT_FALSE(input.IsHeld(kMouseLookAction));
     EXPECT_EQ(glfwGetInputMode(settings.window, GLFW_CURSOR), GLFW_CURSOR_NORMAL);
     EXPECT_TRUE(controller.firstFrame);
+}
+
+// The UI library on the same window, its backend installed after the program's key callback as
+// in the demo. A Shift tap, then a drag of a slider: the UI never sees Shift held once it has
+// been released, and the slider follows the mouse.
+TEST_F(InputE2e, AfterAShiftTapTheUiSeesShiftUpAndASliderDrags)
+{
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasTextures; // nothing draws; textures are not made
+    ASSERT_TRUE(ImGui_ImplGlfw_InitForVulkan(settings.window, true));
+
+    float value = 10.0f;
+    ImVec2 sliderMin, sliderMax;
+    std::vector<bool> shiftSeen; // what the UI saw, frame by frame
+    // One frame of the demo's order: events, the program's key reads, then the UI.
+    auto frame = [&]
+    {
+        glfwWaitEventsTimeout(0.01);
+        PollActionKeys(kDefaultActionKeys, settings, input);
+        controller.MouseLook(settings, input, 0.0f, camera);
+        ImGui_ImplGlfw_NewFrame();
+        ImGui::NewFrame();
+        ImGui::SetNextWindowPos(ImVec2(20.0f, 20.0f));
+        ImGui::SetNextWindowSize(ImVec2(400.0f, 120.0f));
+        ImGui::Begin("Panel", nullptr, ImGuiWindowFlags_NoMove);
+        const float barWidth = ImGui::CalcItemWidth(); // the label follows the bar
+        ImGui::SliderFloat("Value", &value, 0.0f, 100.0f);
+        sliderMin = ImGui::GetItemRectMin();
+        sliderMax = ImVec2(sliderMin.x + barWidth, ImGui::GetItemRectMax().y);
+        ImGui::End();
+        shiftSeen.push_back(io.KeyShift);
+        ImGui::Render();
+    };
+    auto frames = [&](int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    };
+    frames(5);
+
+    const int before = releases[GLFW_KEY_LEFT_SHIFT];
+    ASSERT_EQ(std::system("xdotool key Shift_L"), 0);
+    for (int i = 0; i < 500 && releases[GLFW_KEY_LEFT_SHIFT] == before; ++i)
+        frame();
+    ASSERT_GT(releases[GLFW_KEY_LEFT_SHIFT], before) << "the tap never arrived";
+    shiftSeen.clear();
+    frames(10);
+
+    // Drags the slider's grab from a quarter of its width to three quarters, a frame per step.
+    const int y = int((sliderMin.y + sliderMax.y) / 2);
+    const int from = int(sliderMin.x + (sliderMax.x - sliderMin.x) * 0.25f);
+    const int to = int(sliderMin.x + (sliderMax.x - sliderMin.x) * 0.75f);
+    auto xdotool = [&](const std::string& arguments)
+    {
+        ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+        frames(5);
+    };
+    xdotool("mousemove --window " + windowId + " " + std::to_string(from) + " " + std::to_string(y));
+    xdotool("mousedown 1");
+    for (int step = 1; step <= 4; ++step)
+        xdotool("mousemove --window " + windowId + " " + std::to_string(from + (to - from) * step / 4) + " " +
+                std::to_string(y));
+    xdotool("mouseup 1");
+
+    for (size_t i = 0; i < shiftSeen.size(); ++i)
+        EXPECT_FALSE(shiftSeen[i]) << "frame " << i << " after the tap";
+    EXPECT_NEAR(value, 75.0f, 5.0f) << "the slider follows the mouse";
+    EXPECT_FALSE(io.KeyShift);
+
+    ImGui_ImplGlfw_Shutdown();
+    ImGui::DestroyContext();
 }

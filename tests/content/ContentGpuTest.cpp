@@ -97,14 +97,15 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     EXPECT_EQ(hologram->bindings[3], app.GetMaterial("VisibilityMaterial")->bindings[1]); // the height map
 
     // Re-creation replaces every material; an entity made before keeps its own.
-    std::set<const ZeMaterial*> before;
+    // Held, so that no new material can be given a freed one's address.
+    std::set<std::shared_ptr<ZeMaterial>> before;
     for (const auto& [name, material] : app.materialRegistry)
-        before.insert(material.get());
+        before.insert(material);
     const std::shared_ptr<ZeMaterial> held = app.GetMaterial("UIMaterial");
     app.CreateMaterials();
     ASSERT_EQ(app.materialRegistry.size(), 13u);
     for (const auto& [name, material] : app.materialRegistry)
-        EXPECT_EQ(before.count(material.get()), 0u) << name;
+        EXPECT_EQ(before.count(material), 0u) << name;
     EXPECT_NE(app.GetMaterial("UIMaterial"), held);
 
     // Objects: the UI's logo stays.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 using namespace Zetorvin;
 
@@ -166,4 +167,61 @@ TEST(SceneLights, TheLastShadowLightGivesTheShadowBlock)
     EXPECT_EQ(lights.shadow.lightView, matrices[1]);
     EXPECT_EQ(lights.scene.lightViewProjection, matrices[0] * matrices[1]);
     EXPECT_EQ(lights.scene.shadowLights[1].position, glm::vec4(last->transform.translation, 0.0f));
+}
+
+TEST(SceneLights, WithThreeShadowLightsTheLastInListOrderGivesTheShadowBlock)
+{
+    Lights lights(0.0f);
+    AddShadowLight(lights.list, 1, {5.0f, 5.0f, 0.0f}, true);
+    AddShadowLight(lights.list, 2, {0.0f, 5.0f, 5.0f}, false);
+    AddShadowLight(lights.list, 3, {-5.0f, 5.0f, 0.0f}, true);
+    lights.Update();
+    ASSERT_EQ(lights.scene.shadowLightCount, 2u);
+    std::vector<const ZeEntity*> order;
+    for (auto& [id, entity] : lights.list)
+        order.push_back(&entity);
+    // The first two in list order fill the entries; the third has none but overwrites the
+    // matrices, as every shadow light does.
+    for (size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(lights.scene.shadowLights[i].position, glm::vec4(order[i]->transform.translation, 0.0f));
+    const auto& last = *order[2]->shadowLight->matrices;
+    EXPECT_EQ(lights.shadow.lightProjection, last[0]);
+    EXPECT_EQ(lights.shadow.lightView, last[1]);
+    EXPECT_EQ(lights.scene.lightViewProjection, last[0] * last[1]);
+}
+
+TEST(SceneLights, ALightOnTheVerticalAxisOrAtTheOriginKeepsFiniteMatrices)
+{
+    auto finite = [](const glm::mat4& m)
+    {
+        for (int c = 0; c < 4; ++c)
+            for (int r = 0; r < 4; ++r)
+                if (!std::isfinite(m[c][r]))
+                    return false;
+        return true;
+    };
+    for (const glm::vec3 at : {glm::vec3(0.0f, 5.0f, 0.0f), glm::vec3(0.0f, -3.0f, 0.0f), glm::vec3(0.0f)})
+    {
+        SCOPED_TRACE(at.y);
+        Lights lights(0.5f);
+        ZeEntity& light = AddShadowLight(lights.list, 1, at, true);
+        for (int frame = 0; frame < 3; ++frame)
+        {
+            lights.Update();
+            const auto& matrices = *light.shadowLight->matrices;
+            EXPECT_TRUE(finite(matrices[1])) << "view, frame " << frame;
+            EXPECT_TRUE(finite(matrices[2])) << "inverse view, frame " << frame;
+            EXPECT_TRUE(finite(lights.scene.lightViewProjection)) << "frame " << frame;
+            const glm::vec4 direction = lights.scene.shadowLights[0].direction;
+            EXPECT_NEAR(glm::length(glm::vec3(direction)), 1.0f, 1e-5f) << "frame " << frame;
+            // The light still looks at the origin: it lies on the view's axis, in front.
+            if (at != glm::vec3(0.0f))
+            {
+                const glm::vec4 origin = matrices[1] * glm::vec4(0.0f, 0.0f, 0.0f, 1.0f);
+                EXPECT_NEAR(origin.x, 0.0f, 1e-5f);
+                EXPECT_NEAR(origin.y, 0.0f, 1e-5f);
+                EXPECT_NEAR(origin.z, -glm::length(at), 1e-4f);
+            }
+        }
+    }
 }

@@ -110,6 +110,22 @@ TEST(Entity, MaterialsGoToTheirSubMeshAndTheFirstStoredStays)
     EXPECT_TRUE(bare.materials.empty());
 }
 
+TEST(Entity, AnEmptyMaterialLeavesItsIndexFreeForARealOne)
+{
+    auto real = std::make_shared<int>(1), later = std::make_shared<int>(2);
+    // The model constructor with an empty entry: sub-mesh 1 stays free.
+    ZeEntity entity("model.obj::A", nullptr, {StandIn(real), nullptr});
+    EXPECT_EQ(entity.materials.count(1), 0u);
+    entity.AddComponent(nullptr, 0);
+    EXPECT_EQ(entity.GetComponent(0), StandIn(real)) << "an empty material replaces nothing";
+    entity.AddComponent(nullptr, 2);
+    entity.AddComponent(StandIn(later), 2);
+    entity.AddComponent(StandIn(later), 1);
+    EXPECT_EQ(entity.GetComponent(2), StandIn(later));
+    EXPECT_EQ(entity.GetComponent(1), StandIn(later));
+    EXPECT_EQ(entity.materials.size(), 3u);
+}
+
 TEST(Entity, MovingKeepsColourTransformAndIdAndEmptiesTheRest)
 {
     auto material = std::make_shared<int>(1);

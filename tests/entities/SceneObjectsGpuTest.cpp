@@ -95,7 +95,8 @@ TEST_F(SceneObjects, AddObjectNamesPlacesAndCountsItsMaterials)
         [&] {
             app.AddObject(Transform{}, oneShape, {"Glass", "Metal"});
         },
-        "ZETORIVN ERROR::Submesh and Material Count doesnt match!");
+        ("ZETORIVN ERROR::Submesh and Material Count doesnt match! [Resources/Models/" + oneShape + "]")
+            .c_str());
     ZetorvinTest::ExpectThrowMessage([&] { app.AddObject(Transform{}, "nothing.obj", {"Glass"}); },
                                      "ZETORIVN ERROR::Model not yet Loaded!!");
     ZetorvinTest::ExpectThrowMessage(

@@ -112,6 +112,8 @@ TEST_F(StartupE2e, NoVulkanDriverFailsWithOneMessageLineAndStatusOne)
         Drive("VK_ICD_FILENAMES=/nonexistent/icd.json VK_DRIVER_FILES=/nonexistent/icd.json", "nodriver");
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err.rfind("ZETORVIN ERROR::", 0), 0u) << run.err;
+    // Says what the user can do about it.
+    EXPECT_NE(run.err.find("is a Vulkan driver installed?"), std::string::npos) << run.err;
     ASSERT_FALSE(run.err.empty());
     EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
 }
@@ -131,5 +133,6 @@ TEST_F(StartupE2e, MissingTextureEndsConstructionWithTheLoadersMessage)
     const RunFolderCopy run("missing", {{"Hologram_BC.tga", ""}});
     const DemoRun result = Drive("", "missing", "", run.Path());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "ZETORVIN ERROR::Failed to load Texture File!\n");
+    EXPECT_EQ(result.err,
+              "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]\n");
 }

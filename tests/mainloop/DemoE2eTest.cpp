@@ -207,10 +207,12 @@ TEST_F(DemoE2e, AMissingAssetEndsStartUpWithItsMessage)
          "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/PostProcess.frag.spv\n"},
         {"TerrainRVT.comp.spv", "",
          "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/TerrainRVT.comp.spv\n"},
-        {"Heightmap_H.tga", "", "ZETORVIN ERROR::Failed to load Texture File!\n"},
+        {"Heightmap_H.tga", "",
+         "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]\n"},
         // The logo is loaded as a texture before it becomes the window's icon, so a broken file
         // already ends the texture loading.
-        {"ZetorvinLogo.tga", "not an image", "ZETORVIN ERROR::Failed to load Texture File!\n"},
+        {"ZetorvinLogo.tga", "not an image",
+         "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]\n"},
     };
     for (const Case& c : cases)
     {

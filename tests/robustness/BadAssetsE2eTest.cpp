@@ -3,6 +3,7 @@
 // never crashes, hangs or draws a report from the validation layer (or, in the sanitizer
 // build, from AddressSanitizer, whose reports go to standard error too).
 #include "DemoDriver.hpp"
+#include "FontDamage.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,26 @@ Breaker CopyOf(std::string builtFile)
     { WriteFile(broken, ReadFile(fs::path(ZT_RUN_DIR) / builtFile)); };
 }
 
+// The built file with one of its tables damaged (FontDamage.hpp).
+Breaker Damaged(std::string (*damage)(std::string))
+{
+    return [damage](const fs::path& built, const fs::path& broken)
+    { WriteFile(broken, damage(ReadFile(built))); };
+}
+
+// A TrueType font (outlines in "glyf", located by "loca") that a Debian package installs, sound or
+// with one table damaged, in place of the UI font.
+const char* const trueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+Breaker TrueType(std::string (*damage)(std::string) = nullptr)
+{
+    return [damage](const fs::path&, const fs::path& broken)
+    {
+        const std::string font = ReadFile(trueTypeFont);
+        WriteFile(broken, damage ? damage(font) : font);
+    };
+}
+
 Breaker Folder()
 {
     return [](const fs::path&, const fs::path& broken) { fs::create_directory(broken); };
@@ -95,9 +116,10 @@ struct BadAsset
     const char* file; // under the run folder
     Breaker breaker;
     int status;
-    const char* message;       // standard error without its line feed; empty when nothing is written
-    bool fontReport = false;   // the UI library reports the font it could not use on standard output
-    bool messageStart = false; // `message` is how the line starts (the rest is the validator's)
+    const char* message;         // standard error without its line feed; empty when nothing is written
+    bool fontReport = false;     // the UI library reports the font it could not use on standard output
+    const char* needs = nullptr; // a file the case is made from; skipped when it is not installed
+    bool messageStart = false;   // `message` is how the line starts (the rest is the validator's)
 };
 
 // Names the case in test listings instead of its bytes.
@@ -110,14 +132,15 @@ const char* const modelPath = "Resources/Models/volumetric_hologram_demo.obj";
 
 const BadAsset badAssets[] = {
     {"TruncatedTexture", "Resources/Textures/Hologram_BC.tga", Truncated(1000), 1,
-     "ZETORVIN ERROR::Failed to load Texture File!"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]"},
     {"TextureThatIsNoImage", "Resources/Textures/Hologram_Pattern.tga",
-     Text("not an image, only words about one\n"), 1, "ZETORVIN ERROR::Failed to load Texture File!"},
+     Text("not an image, only words about one\n"), 1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]"},
     {"TextureHeaderPromisingMoreThanTheFileHolds", "Resources/Textures/Heightmap_H.tga", HugeTgaHeader(), 1,
-     "ZETORVIN ERROR::Failed to load Texture File!"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]"},
     // The icon is also one of the application's textures: the texture loader meets it first.
     {"BrokenIcon", "Resources/Textures/ZetorvinLogo.tga", Truncated(4000), 1,
-     "ZETORVIN ERROR::Failed to load Texture File!"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]"},
     {"ModelWithABrokenFace", modelPath, Text(ObjWithFace("f 0 1 2")), 1,
      "ZETORIVN ERROR:: A zero value index found (will have a value of -1 for normal and tex indices. Line "
      "8). "
@@ -129,20 +152,27 @@ const BadAsset badAssets[] = {
     {"ModelWithAnIndexPastItsNormals", modelPath, Text("vn 0 0 1\n" + ObjWithFace("f 1//1 2//1 3//2")), 1,
      "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has a face index past its "
      "normals!"},
+    // A model without shapes loads, but then has no sub-mesh for the object's one material.
+    {"EmptyModel", modelPath, Text(""), 1,
+     "ZETORIVN ERROR::Submesh and Material Count doesnt match! "
+     "[Resources/Models/volumetric_hologram_demo.obj]"},
+    {"ModelWithOnlyAVertex", modelPath, Text("v 0 0 0\n"), 1,
+     "ZETORIVN ERROR::Submesh and Material Count doesnt match! "
+     "[Resources/Models/volumetric_hologram_demo.obj]"},
     // A material file that cannot be read is only a warning of the reader, and the model builder
     // drops the materials anyway.
     {"MaterialFileThatIsAFolder", "Resources/Models/volumetric_hologram_demo.mtl", Folder(), 0, ""},
     // Every shader is checked before the driver sees it; the message names the file.
     {"TruncatedShader", "Resources/Shaders/Compiled/PostProcess.frag.spv", HalfOnAWord(), 1,
      "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/PostProcess.frag.spv is not valid SPIR-V: ", false,
-     true},
+     nullptr, true},
     {"ShaderCutOffMidWord", "Resources/Shaders/Compiled/DownsampleBlur.frag.spv", Truncated(4001), 1,
      "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/DownsampleBlur.frag.spv is not SPIR-V: its 4001 "
      "bytes "
      "are no whole number of words"},
     {"EmptyShader", "Resources/Shaders/Compiled/VolumetricHologram.vert.spv", Text(""), 1,
      "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/VolumetricHologram.vert.spv is not valid SPIR-V: ",
-     false, true},
+     false, nullptr, true},
     {"SwappedShader", "Resources/Shaders/Compiled/VolumetricHologram.frag.spv",
      CopyOf("Resources/Shaders/Compiled/PostProcess.frag.spv"), 1,
      "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/VolumetricHologram.frag.spv does not fit its "
@@ -165,6 +195,20 @@ const BadAsset badAssets[] = {
     {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
     {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},
     {"FontThatIsAFolder", "Resources/Fonts/NeusharpBold.otf", Folder(), 0, "", true},
+    // Tables damaged behind a sound directory: FreeType reads them safely and finds the font
+    // cannot draw the panel's text.
+    {"FontWithItsCharacterMapPastTheFile", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedCmap), 0, "",
+     true},
+    {"FontWithDamagedOutlines", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedOutlines), 0, "", true},
+    {"FontWithEmptyMetrics", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedHmtx), 0, "", true},
+    // A TrueType font is read as well, and its own tables are checked.
+    {"TrueTypeFont", "Resources/Fonts/NeusharpBold.otf", TrueType(), 0, "", false, trueTypeFont},
+    {"TrueTypeFontWithGlyphLocationsPastItsOutlines", "Resources/Fonts/NeusharpBold.otf",
+     TrueType(DamagedLoca), 0, "", true, trueTypeFont},
+    {"TrueTypeFontWithDamagedOutlines", "Resources/Fonts/NeusharpBold.otf", TrueType(DamagedOutlines), 0, "",
+     true, trueTypeFont},
+    {"TrueTypeFontWithEmptyMetrics", "Resources/Fonts/NeusharpBold.otf", TrueType(DamagedHmtx), 0, "", true,
+     trueTypeFont},
 };
 
 // What the demo may print on standard output: its start-up facts and extension lists.
@@ -178,12 +222,10 @@ bool StartUpFact(const std::string& line)
     return false;
 }
 
-// What the UI library writes to standard output for a font file it cannot use (it then draws
-// with its own font).
+// The one line written to standard output, in the UI library's log, for a font file that
+// cannot be used (the library then draws with its own font).
 const std::vector<std::string> fontReport = {
-    "[00000] While loading 'Resources/Fonts/NeusharpBold.otf'",
-    "[00000] [imgui-error] (current settings: Assert=0, Log=1, Tooltip=1)",
-    "[00000] [imgui-error] In window 'NULL': Could not load font file!",
+    "[00000] Could not load font file 'Resources/Fonts/NeusharpBold.otf': the built-in font is used instead",
 };
 
 class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<BadAsset>
@@ -193,6 +235,8 @@ class BadAssetsE2e : public ValidatedTest, public ::testing::WithParamInterface<
 TEST_P(BadAssetsE2e, EndsWithOneMessageOrTakesItsFallback)
 {
     const BadAsset& bad = GetParam();
+    if (bad.needs && !fs::exists(bad.needs))
+        GTEST_SKIP() << bad.needs << " is not installed";
     const RunFolderCopy folder(std::string("badasset-") + bad.name,
                                {{fs::path(bad.file).filename().string(), ""}});
     bad.breaker(fs::path(ZT_RUN_DIR) / bad.file, fs::path(folder.Path()) / bad.file);

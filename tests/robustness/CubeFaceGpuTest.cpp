@@ -79,7 +79,8 @@ TEST_F(CubeFaces, ABrokenOrMissingFaceStopsTheListWithTheLoadersMessage)
             }
             catch (const std::runtime_error& error)
             {
-                EXPECT_STREQ(error.what(), "ZETORVIN ERROR::Failed to load Texture File!");
+                EXPECT_EQ(error.what(),
+                          "ZETORVIN ERROR::Failed to load Texture File! [" + written[c.face] + "]");
             }
             EXPECT_EQ(scene.textureRegistry.size(), 1u);
             EXPECT_TRUE(scene.textureRegistry.contains("Hologram_Pattern.tga"));

@@ -1,6 +1,7 @@
 // The checks that keep a broken file from reaching the driver or the console as more than one
 // line.
 #include "FailureLine.hpp"
+#include "FontDamage.hpp"
 #include "ImGuiSetup.hpp"
 #include "SpirvRules.hpp"
 
@@ -17,6 +18,7 @@
 #include <vector>
 
 using namespace Zetorvin;
+using namespace ZetorvinTest;
 
 namespace
 {
@@ -29,7 +31,7 @@ std::vector<uint32_t> ReadWords(const std::string& path)
     return words;
 }
 
-std::vector<char> ReadBytes(const std::string& path)
+std::string ReadBytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -59,7 +61,7 @@ const MaterialInterface kHologram = Offering({kSceneUniforms, kFragmentSampler, 
 const MaterialInterface kPostProcess =
     Offering({kFragmentSampler, kFragmentSampler, kFragmentUniforms}, VK_SHADER_STAGE_FRAGMENT_BIT);
 
-std::string CheckMessage(const std::string& path, const std::vector<char>& code, uint32_t stage,
+std::string CheckMessage(const std::string& path, std::span<const char> code, uint32_t stage,
                          const MaterialInterface& material)
 {
     try
@@ -226,7 +228,7 @@ TEST(ShaderModuleCheck, EveryDifferenceOfInterfaceAndMaterialIsNamed)
 TEST(ShaderModuleCheck, SwappedWrongStageAndBrokenFilesAreRefusedNamingTheFile)
 {
     const std::string path = kShaders + "VolumetricHologram.frag.spv";
-    const std::vector<char> hologram = ReadBytes(path);
+    const std::string hologram = ReadBytes(path);
     EXPECT_EQ(CheckMessage(path, hologram, VK_SHADER_STAGE_FRAGMENT_BIT, kHologram), "");
     EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "VolumetricHologram.vert.spv"),
                            VK_SHADER_STAGE_VERTEX_BIT, kHologram),
@@ -255,7 +257,7 @@ TEST(ShaderModuleCheck, SwappedWrongStageAndBrokenFilesAreRefusedNamingTheFile)
                       .rfind(invalid, 0),
                   0u)
             << size << " bytes";
-    std::vector<char> swapped = hologram;
+    std::vector<char> swapped(hologram.begin(), hologram.end());
     std::reverse(swapped.begin(), swapped.begin() + 4);
     EXPECT_EQ(CheckMessage(path, swapped, VK_SHADER_STAGE_FRAGMENT_BIT, kHologram).rfind(invalid, 0), 0u)
         << "the other byte order";
@@ -281,29 +283,53 @@ TEST(FailureLine, LineBreaksInsideBecomeOneSpaceAndThoseAtTheEndsGo)
         EXPECT_EQ(FailureLine(c.message), c.line) << c.message;
 }
 
-TEST(FontTablesInsideData, TheUiFontPassesAndEveryCutOrForeignFileFails)
+namespace
 {
-    std::ifstream in("Resources/Fonts/NeusharpBold.otf", std::ios::binary);
-    const std::vector<uint8_t> font{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+bool DrawsUiText(const std::string& font)
+{
+    return FontDrawsUiText(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(font.data()), font.size()));
+}
+
+// A TrueType font (outlines in "glyf", located by "loca") that a Debian package installs.
+const char* const trueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+} // namespace
+
+TEST(FontDrawsUiText, TheUiFontPassesAndEveryCutOrForeignFileFails)
+{
+    const std::string font = ReadBytes("Resources/Fonts/NeusharpBold.otf");
     ASSERT_GT(font.size(), 4096u);
-    EXPECT_TRUE(FontTablesInsideData(font));
-    for (size_t cut : {size_t(0), size_t(4), size_t(11), size_t(12), size_t(100), size_t(4096),
-                       font.size() / 2, font.size() - 16})
-        EXPECT_FALSE(FontTablesInsideData(std::span<const uint8_t>(font.data(), cut))) << "cut at " << cut;
-    // (The last table's padding, up to three bytes, is no part of it.)
+    EXPECT_TRUE(DrawsUiText(font));
+    // (Cut in its last table, the metrics of glyphs far beyond those of the panel's text, the
+    // font still draws that text: FreeType reads only what is there.)
+    for (size_t cut :
+         {size_t(0), size_t(4), size_t(11), size_t(12), size_t(100), size_t(4096), font.size() / 2})
+        EXPECT_FALSE(DrawsUiText(font.substr(0, cut))) << "cut at " << cut;
 
-    std::vector<uint8_t> foreign = font;
-    std::memcpy(foreign.data(), "GIF8", 4);
-    EXPECT_FALSE(FontTablesInsideData(foreign)) << "no font's first tag";
-    std::vector<uint8_t> noTables = font;
+    std::string foreign = font;
+    foreign.replace(0, 4, "GIF8");
+    EXPECT_FALSE(DrawsUiText(foreign)) << "no font's first tag";
+    std::string noTables = font;
     noTables[4] = noTables[5] = 0;
-    EXPECT_FALSE(FontTablesInsideData(noTables));
+    EXPECT_FALSE(DrawsUiText(noTables));
+}
 
-    // A collection whose first font is the UI font: its tables are read where that font lies.
-    std::vector<uint8_t> collection = {'t', 't', 'c', 'f', 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 16};
-    collection.insert(collection.end(), font.begin(), font.end());
-    EXPECT_TRUE(FontTablesInsideData(collection));
-    collection[15] = 255;
-    collection.resize(collection.size() - 300);
-    EXPECT_FALSE(FontTablesInsideData(collection)) << "a first font past the end";
+// The tables FreeType reads while drawing text, each damaged behind a sound table directory.
+TEST(FontDrawsUiText, DamagedCharacterMapOutlinesOrMetricsFail)
+{
+    const std::string openType = ReadBytes("Resources/Fonts/NeusharpBold.otf");
+    ASSERT_TRUE(FindFontTable(openType, "CFF ").found);
+    EXPECT_FALSE(DrawsUiText(DamagedCmap(openType))) << "cmap";
+    EXPECT_FALSE(DrawsUiText(DamagedOutlines(openType))) << "CFF";
+    EXPECT_FALSE(DrawsUiText(DamagedHmtx(openType))) << "hmtx";
+
+    const std::string trueType = ReadBytes(trueTypeFont);
+    if (trueType.empty())
+        GTEST_SKIP() << trueTypeFont << " is not installed (Debian's fonts-dejavu-core)";
+    ASSERT_TRUE(FindFontTable(trueType, "glyf").found);
+    EXPECT_TRUE(DrawsUiText(trueType));
+    EXPECT_FALSE(DrawsUiText(DamagedCmap(trueType))) << "cmap";
+    EXPECT_FALSE(DrawsUiText(DamagedOutlines(trueType))) << "glyf";
+    EXPECT_FALSE(DrawsUiText(DamagedLoca(trueType))) << "loca";
+    EXPECT_FALSE(DrawsUiText(DamagedHmtx(trueType))) << "hmtx";
 }

@@ -145,7 +145,10 @@ TEST_F(BadTextureInput, EveryBadFileGetsItsMessageAndNoHalfMadeTexture)
         }
         catch (const std::runtime_error& error)
         {
-            EXPECT_STREQ(error.what(), bad.message);
+            // A file that cannot be read or decoded is named in the message.
+            const std::string expected =
+                bad.message == LoadFailure ? std::string(LoadFailure) + " [" + path + "]" : bad.message;
+            EXPECT_EQ(error.what(), expected);
         }
     }
 }

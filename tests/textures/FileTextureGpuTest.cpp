@@ -231,7 +231,8 @@ TEST_F(CubeMaps, UnequalOrNonSquareFacesAreRefused)
     for (const Case& c :
          {Case{"ZtCubeUnequal", "ZETORVIN ERROR::Cube Map faces must all have the same size!"},
           Case{"ZtCubeOblong", "ZETORVIN ERROR::Cube Map faces must be square!"},
-          Case{"ZtCubeMissing", "ZETORVIN ERROR::Failed to load Texture File!"}})
+          Case{"ZtCubeMissing",
+               "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZtCubeMissing_Right.png]"}})
     {
         try
         {

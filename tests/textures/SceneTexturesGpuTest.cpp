@@ -95,7 +95,8 @@ TEST_F(SceneTextures, CubeEntriesLoadSixFacesAndAMissingFileStopsTheListKeepingW
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_STREQ(error.what(), "ZETORVIN ERROR::Failed to load Texture File!");
+        EXPECT_STREQ(error.what(),
+                     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZtNoSuchFile.tga]");
     }
     EXPECT_EQ(scene->textureRegistry.size(), 2u);
     ASSERT_TRUE(scene->textureRegistry.contains("ZtSceneSky"));
