@@ -246,10 +246,12 @@ TEST(ShaderModuleCheck, SwappedWrongStageAndBrokenFilesAreRefusedNamingTheFile)
               "ZETORIVN ERROR::Shader " + path +
                   " does not fit its material: it is a vertex shader in the slot "
                   "of a fragment shader");
-    EXPECT_EQ(CheckMessage(path, std::vector<char>(hologram.begin(), hologram.begin() + 4001),
+    // Cut off inside a word (a size of the file's own, whatever the build made of the shader).
+    const size_t ragged = hologram.size() / 2 / 4 * 4 + 1;
+    EXPECT_EQ(CheckMessage(path, std::vector<char>(hologram.begin(), hologram.begin() + ragged),
                            VK_SHADER_STAGE_FRAGMENT_BIT, kHologram),
-              "ZETORIVN ERROR::Shader " + path +
-                  " is not SPIR-V: its 4001 bytes are no whole number of words");
+              "ZETORIVN ERROR::Shader " + path + " is not SPIR-V: its " + std::to_string(ragged) +
+                  " bytes are no whole number of words");
     const std::string invalid = "ZETORIVN ERROR::Shader " + path + " is not valid SPIR-V: ";
     for (const size_t size : {size_t(0), size_t(20), hologram.size() / 2 / 4 * 4, hologram.size() - 4})
         EXPECT_EQ(CheckMessage(path, std::vector<char>(hologram.begin(), hologram.begin() + size),
