@@ -1,5 +1,7 @@
 #include "ValidationLog.hpp"
 
+#include "ExpectThrowMessage.hpp"
+
 #include "DemoMaterials.hpp"
 #include "ZeMaterial.hpp"
 #include "ZeSwapChain.hpp"
@@ -39,10 +41,15 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     EXPECT_EQ(atlas.details.mipLevels, 15u);
     EXPECT_EQ(atlas.handles.mipViews.size(), 4u);
 
-    // The twelve materials, built against the real render passes and shader files, and the
-    // virtual texture's page-rendering material.
-    ASSERT_EQ(app.materialRegistry.size(), 13u);
-    EXPECT_EQ(app.GetMaterial("TerrainComputeMaterial")->materialType, 4u);
+    // The registry holds the twelve materials of the table, built against the real render passes
+    // and shader files; the virtual texture's page-rendering material is the application's own.
+    ASSERT_EQ(app.materialRegistry.size(), 12u);
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+        EXPECT_EQ(app.materialRegistry.count(std::string(row.name)), 1u) << row.name;
+    ASSERT_NE(app.terrainComputeMaterial, nullptr);
+    EXPECT_EQ(app.terrainComputeMaterial->materialType, 4u);
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("TerrainComputeMaterial"); },
+                                     "ZETORIVN ERROR::Material not yet Loaded!!");
     std::set<const BindingInfo*> sceneBindings;
     for (const DemoMaterialRow& row : DemoMaterialTable)
     {
@@ -61,15 +68,20 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     EXPECT_EQ(hologram->bindings[3], app.GetMaterial("VisibilityMaterial")->bindings[1]); // the height map
 
     // Re-creation replaces every material; an entity made before keeps its own.
-    std::set<const ZeMaterial*> before;
+    // The old materials are held, so that no new one can take the place of a released one.
+    std::set<std::shared_ptr<ZeMaterial>> before;
     for (const auto& [name, material] : app.materialRegistry)
-        before.insert(material.get());
+        before.insert(material);
     const std::shared_ptr<ZeMaterial> held = app.GetMaterial("UIMaterial");
+    const std::shared_ptr<ZeMaterial> heldPages = app.terrainComputeMaterial;
     app.CreateMaterials();
-    ASSERT_EQ(app.materialRegistry.size(), 13u);
+    ASSERT_EQ(app.materialRegistry.size(), 12u);
     for (const auto& [name, material] : app.materialRegistry)
-        EXPECT_EQ(before.count(material.get()), 0u) << name;
+        EXPECT_EQ(before.count(material), 0u) << name;
     EXPECT_NE(app.GetMaterial("UIMaterial"), held);
+    ASSERT_NE(app.terrainComputeMaterial, nullptr);
+    EXPECT_NE(app.terrainComputeMaterial, heldPages);
+    before.clear();
 
     // Objects: the UI's logo stays.
     ZeEntity logo(ZeEntity::NextId(), "ZetorvinLogo");
@@ -95,4 +107,14 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     app.CreateRenderTargets();
     ASSERT_EQ(app.terrainRvtTargets.size(), 1u);
     EXPECT_EQ(app.terrainRvtTargets[0]->details.mipLevels, 15u);
+
+    // The rest of a swap-chain re-creation: still the twelve, and the pages are rendered into the
+    // new atlas.
+    app.CreateMaterials();
+    app.CreateObjects();
+    app.BindPassMaterials();
+    EXPECT_EQ(app.materialRegistry.size(), 12u);
+    ASSERT_NE(app.terrainComputeMaterial, nullptr);
+    EXPECT_EQ(app.terrainComputeMaterial->bindings.at(0)->infos.at(0).image.imageView,
+              app.terrainRvtTargets[0]->handles.mipViews.at(0));
 }
