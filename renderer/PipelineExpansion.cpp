@@ -1,5 +1,7 @@
 #include "PipelineExpansion.hpp"
 
+#include "ZePipeline.hpp"
+
 namespace Zetorvin
 {
 
@@ -255,7 +257,19 @@ PipelineConfigInfo ExpandPipelineConfig(PipelineSettings& settings)
     config.rasterizationInfo.cullMode = settings.cullMode;
     ApplyBlendMode(config, settings.blendMode, settings.depthTest);
     ApplyMaterialType(config, settings.materialType, settings.vertexInputKind, settings.colorAttachmentCount);
-    ApplyVertexInput(config, settings.vertexInputKind);
+    // The model and particle layouts through the pipeline's own setters, the others directly.
+    switch (settings.vertexInputKind)
+    {
+    case VertexInputModel:
+        ZePipeline::SetModelVertexInput(config);
+        break;
+    case VertexInputParticle:
+        ZePipeline::SetParticleVertexInput(config);
+        break;
+    default:
+        ApplyVertexInput(config, settings.vertexInputKind);
+        break;
+    }
     config.colorBlendAttachments.assign(settings.colorAttachmentCount, config.colorBlendAttachment);
     config.colorBlendInfo.attachmentCount = settings.colorAttachmentCount;
     config.subpass = 0;

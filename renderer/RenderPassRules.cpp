@@ -89,12 +89,6 @@ RenderPassDescription DescribeLoadPass(VkFormat colorFormat, VkFormat depthForma
     });
 }
 
-RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout finalLayout)
-{
-    return OneColorTarget(
-        Attachment(colorFormat, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_IMAGE_LAYOUT_UNDEFINED, finalLayout));
-}
-
 RenderPassDescription DescribePresentPass(VkFormat colorFormat)
 {
     // Draws over what the final post-process left and gives it to presentation.
@@ -121,6 +115,12 @@ RenderPassDescription DescribeShadowPass(VkFormat depthFormat)
 }
 
 } // namespace
+
+RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout finalLayout)
+{
+    return OneColorTarget(
+        Attachment(colorFormat, VK_ATTACHMENT_LOAD_OP_CLEAR, VK_IMAGE_LAYOUT_UNDEFINED, finalLayout));
+}
 
 RenderPassVariant ChooseRenderPassVariant(uint32_t passId)
 {

@@ -48,4 +48,8 @@ struct RenderPassDescription
 // ignores the format it has no attachment for.
 RenderPassDescription DescribeRenderPass(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat);
 
+// The colour variant ending in the given layout: what DescribeRenderPass gives every colour-variant
+// pass, with the layout ColorPassFinalLayout chooses for it.
+RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout finalLayout);
+
 } // namespace Zetorvin

@@ -154,4 +154,14 @@ std::string ZePipeline::ShaderPath(const std::string& name, uint32_t stage)
     }
 }
 
+void ZePipeline::SetModelVertexInput(PipelineConfigInfo& config)
+{
+    ApplyVertexInput(config, VertexInputModel);
+}
+
+void ZePipeline::SetParticleVertexInput(PipelineConfigInfo& config)
+{
+    ApplyVertexInput(config, VertexInputParticle);
+}
+
 } // namespace Zetorvin

@@ -34,6 +34,10 @@ public:
     // The compiled-shader folder, the name and the stage's suffix; "INVALID" for other stages.
     static std::string ShaderPath(const std::string& name, uint32_t stage);
     static std::vector<char> ReadFile(const std::string& path);
+    // Replace the record's vertex-input lists with those of the 72-byte model vertex and of the
+    // 48-byte particle (vertex-input kinds 0 and 3, ApplyVertexInput).
+    static void SetModelVertexInput(PipelineConfigInfo& config);
+    static void SetParticleVertexInput(PipelineConfigInfo& config);
 
     ZeDevice& device;
     VkPipeline pipeline = VK_NULL_HANDLE;

@@ -1,5 +1,6 @@
 #include "ZeRenderPass.hpp"
 
+#include "PassIds.hpp"
 #include "RenderPassRules.hpp"
 #include "ZeDevice.hpp"
 
@@ -11,12 +12,49 @@ namespace Zetorvin
 ZeRenderPass::ZeRenderPass(ZeDevice& device, VkFormat colorFormat, VkFormat depthFormat, uint32_t passId)
     : device(device), colorFormat(colorFormat), depthFormat(depthFormat)
 {
-    Create(DescribeRenderPass(passId, colorFormat, depthFormat));
+    switch (ChooseRenderPassVariant(passId))
+    {
+    case RenderPassVariant::Main:
+        CreateMainPass();
+        break;
+    case RenderPassVariant::Load:
+        CreateLoadPass();
+        break;
+    case RenderPassVariant::Color:
+        CreateColorPass(ColorPassFinalLayout(passId));
+        break;
+    case RenderPassVariant::Present:
+        CreatePresentPass();
+        break;
+    case RenderPassVariant::Shadow:
+        Create(DescribeRenderPass(ShadowPass, colorFormat, depthFormat));
+        break;
+    }
 }
 
 ZeRenderPass::~ZeRenderPass()
 {
     vkDestroyRenderPass(device.device, renderPass, nullptr);
+}
+
+void ZeRenderPass::CreateMainPass()
+{
+    Create(DescribeRenderPass(MainPass, colorFormat, depthFormat));
+}
+
+void ZeRenderPass::CreateLoadPass()
+{
+    Create(DescribeRenderPass(SortedPass, colorFormat, depthFormat));
+}
+
+void ZeRenderPass::CreateColorPass(VkImageLayout finalLayout)
+{
+    Create(DescribeColorPass(colorFormat, finalLayout));
+}
+
+void ZeRenderPass::CreatePresentPass()
+{
+    Create(DescribeRenderPass(UIPass, colorFormat, depthFormat));
 }
 
 void ZeRenderPass::Create(const RenderPassDescription& description)

@@ -10,9 +10,9 @@ namespace Zetorvin
 class ZeDevice;
 struct RenderPassDescription;
 
-// The render pass of one pass of the fixed frame, made from DescribeRenderPass (the pass number
-// chooses the variant, RenderPassRules.hpp); the formats are those of the targets the pass's
-// framebuffers bind.
+// The render pass of one pass of the fixed frame. The pass number chooses the variant
+// (RenderPassRules.hpp), whose member below makes the pass from the variant's description; the
+// formats are those of the targets the pass's framebuffers bind.
 // Held through a shared pointer by the renderer; lives across swap-chain re-creation.
 class ZeRenderPass
 {
@@ -29,7 +29,13 @@ public:
     VkRenderPass renderPass = VK_NULL_HANDLE;
 
 private:
-    // One vkCreateRenderPass from the plain description the pass number selects.
+    // The four variants with colour targets; the depth-only shadow pass is made by the
+    // constructor itself.
+    void CreateMainPass();
+    void CreateLoadPass();
+    void CreateColorPass(VkImageLayout finalLayout);
+    void CreatePresentPass();
+    // One vkCreateRenderPass from a plain description.
     void Create(const RenderPassDescription& description);
 };
 

@@ -140,7 +140,6 @@ int main(int argc, char** argv)
         app.CreateObjects();
         app.BindPassMaterials();
         demo.handOver.Forget();
-        demo.run.pageMaterial = app.GetMaterial("TerrainComputeMaterial");
         demo.run.atlasReplaced = true;
         const auto rebuilt = Clock::now();
         std::printf("Demo start-up: constructor %.1f ms, constructor to first presented frame %.1f ms\n",

@@ -2,7 +2,6 @@
 
 #include "VirtualTextureZeponent.hpp"
 
-#include <memory>
 #include <vector>
 
 namespace Zetorvin
@@ -10,7 +9,6 @@ namespace Zetorvin
 
 class FeedbackHandOver;
 class ZeCamera;
-class ZeMaterial;
 
 // What the frames of one run share: Run's locals, borrowed, and the page-rendering state. Run
 // makes one before its loop; ZetorvinApp::RecordFrame records each frame with it.
@@ -19,9 +17,8 @@ struct RunState
     ZeCamera& camera;
     VirtualTextureZeponent& component;
     FeedbackHandOver& handOver;
-    std::shared_ptr<ZeMaterial> pageMaterial; // "TerrainComputeMaterial" of the current materials
-    bool atlasReplaced = false;               // the atlas was re-created: every resident page again
-    std::vector<PageRef> pagesToRender;       // storage kept between frames
+    bool atlasReplaced = false;         // the atlas was re-created: every resident page again
+    std::vector<PageRef> pagesToRender; // storage kept between frames
 };
 
 } // namespace Zetorvin

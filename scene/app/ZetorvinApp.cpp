@@ -95,6 +95,7 @@ void ZetorvinApp::CreateParticleSystems()
 void ZetorvinApp::CreateMaterials()
 {
     materialRegistry.clear();
+    terrainComputeMaterial.reset();
 
     // Each resource is described once and shared by every material that binds it.
     std::array<std::shared_ptr<BindingInfo>, 15> descriptions;
@@ -148,12 +149,11 @@ void ZetorvinApp::CreateMaterials()
     }
 
     // The virtual texture's pages are rendered from the height map and the base colour into
-    // the atlas made by CreateRenderTargets.
-    materialRegistry.try_emplace(
-        "TerrainComputeMaterial",
-        ZeMaterial::Create(device,
-                           MakeTerrainComputeMaterialInfo(terrainRvtTargets.at(0), std::move(pageHeightMap),
-                                                          std::move(pageBaseColour))));
+    // the atlas made by CreateRenderTargets. Not one of the pass materials: the application
+    // keeps it itself, and the registry holds exactly the table's twelve.
+    terrainComputeMaterial = ZeMaterial::Create(
+        device, MakeTerrainComputeMaterialInfo(terrainRvtTargets.at(0), std::move(pageHeightMap),
+                                               std::move(pageBaseColour)));
 }
 
 void ZetorvinApp::CreateObjects()

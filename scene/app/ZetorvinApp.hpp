@@ -72,6 +72,9 @@ public:
     std::shared_ptr<ZeMaterial> visibilityMaterial;
     std::shared_ptr<ZeMaterial> shadowMappingMaterial;
     std::unordered_map<uint32_t, std::shared_ptr<ZeMaterial>> passMaterials; // post-process chain
+    // "TerrainComputeMaterial": renders pending virtual-texture pages into the atlas; made and
+    // replaced by CreateMaterials with the registry's materials, but not registered.
+    std::shared_ptr<ZeMaterial> terrainComputeMaterial;
     // What the tuning panel edits; read by the effect uniforms and the post-process pushes.
     TuningParameters tuning;
     // Observers of the main loop (tests, benchmark); empty in the demo.

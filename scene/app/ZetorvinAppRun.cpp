@@ -110,9 +110,7 @@ void ZetorvinApp::Run()
     if (switches.Reference())
         ImGui::GetIO().IniFilename = nullptr;
     rvtEntities.emplace(0, ZeEntity::CreateRvtManager());
-    RunState run{camera,   *rvtEntities.at(0).virtualTexture,
-                 handOver, GetMaterial("TerrainComputeMaterial"),
-                 false,    {}};
+    RunState run{camera, *rvtEntities.at(0).virtualTexture, handOver, false, {}};
     // Until the first job has finished the shaders read the page table as it starts: every
     // page invalid, with the texture's parameters (the buffer's memory starts undefined).
     UploadUniformBlock(*pageTableBuffers.at(0), run.component.PageTable());
@@ -165,7 +163,6 @@ void ZetorvinApp::Run()
             // The old worker is joined: no job holds a read-back buffer any more, and the new
             // atlas holds none of the resident pages.
             handOver.Forget();
-            run.pageMaterial = GetMaterial("TerrainComputeMaterial");
             run.atlasReplaced = true;
         }
 
@@ -268,7 +265,8 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
             ResidentPages(component, run.pagesToRender);
         else
             run.pagesToRender.assign(component.pending.begin(), component.pending.end());
-        RecordPageRendering(commands, *run.pageMaterial, frame, run.pagesToRender, component.PageTable());
+        RecordPageRendering(commands, *terrainComputeMaterial, frame, run.pagesToRender,
+                            component.PageTable());
         MoveRenderedPages(component);
         run.atlasReplaced = false;
     }

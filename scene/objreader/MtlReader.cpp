@@ -1,6 +1,5 @@
 #include "objreader/MtlReader.hpp"
 
-#include "objreader/LineReader.hpp"
 #include "objreader/TokenParsing.hpp"
 
 #include <cstring>
@@ -149,15 +148,14 @@ void readMaterials(std::map<std::string, int>* material_map, std::vector<materia
         {"anisor", &material_t::anisotropy_rotation},
     };
 
-    LineReader lines(*inStream);
-    char* line = nullptr;
-    std::size_t length = 0;
-    while (lines.Next(line, length))
+    std::string line;
+    while (inStream->peek() != std::char_traits<char>::eof())
     {
+        safeGetline(*inStream, line);
         ++lineNumber;
-        while (length > 0 && isBlank(line[length - 1]))
-            line[--length] = '\0';
-        const char* token = length > 0 ? recordStart(line) : nullptr;
+        while (!line.empty() && isBlank(line.back()))
+            line.pop_back();
+        const char* token = line.empty() ? nullptr : recordStart(line.c_str());
         if (!token)
             continue;
 

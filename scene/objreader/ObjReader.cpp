@@ -1,13 +1,13 @@
 #include "objreader/ObjReader.hpp"
 
-#include "objreader/LineReader.hpp"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <exception>
 #include <fstream>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 
 namespace objreader
@@ -18,6 +18,7 @@ namespace
 
 constexpr int maxTagValues = 8192;
 constexpr std::size_t reservedTriangles = std::size_t{1} << 16; // see CloseShape
+constexpr std::size_t fileBlock = std::size_t{1} << 20;         // see the file form of LoadObj
 
 bool isKeyword(const char* token, char c0)
 {
@@ -43,26 +44,10 @@ void append(std::string* text, const std::string& message)
         *text += message;
 }
 
-// parseReal for the lines of the line reader: the common short numbers are read from words.
-inline float parseLineReal(const char*& token, double default_value = 0.0)
-{
-    skipBlanks(token);
-    double value = default_value;
-    const char* c = token;
-    if (!words::scanShortNumber(c, value))
-    {
-        c = token;
-        detail::scanDouble(
-            c, [](const char*) { return false; }, &value);
-    }
-    token = findTokenEnd(c);
-    return static_cast<float>(value);
-}
-
 // The integer conversion of an index at the cursor, then on to the next '/', blank, tab, CR or
 // the end. A run of up to seven plain digits (the common case) is found and converted eight
 // bytes at a time; this needs eight readable bytes at the cursor, which the line buffer's
-// padding guarantees (see LineReader).
+// padding guarantees (see LineBuffer).
 inline int parseIndex(const char*& token)
 {
     const std::uint64_t word = words::load(token);
@@ -82,7 +67,7 @@ inline int parseIndex(const char*& token)
 // The common corners, "v", "v/t", "v//n" and "v/t/n" with positive indices of one to seven digits
 // each and a token end behind them, each index read as one word. False, with nothing changed, for
 // every other form (a zero index, which warns, included), which parseCorner then reads. Needs 16
-// readable bytes behind each index's start (see LineReader).
+// readable bytes behind each index's start (see LineBuffer).
 inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
 {
     const char* p = token;
@@ -114,47 +99,6 @@ inline bool parsePlainCorner(const char*& token, vertex_index_t& corner)
     corner.vn_idx = n - 1;
     token = p;
     return true;
-}
-
-// parseVertexWithColor with the reader of x, y and z given: parseReal, or parseLineReal on the
-// lines of the line reader.
-template <class ReadReal>
-int readVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
-                        const char*& token, double default_x, double default_y, double default_z,
-                        ReadReal readReal)
-{
-    *x = readReal(token, default_x);
-    *y = readReal(token, default_y);
-    *z = readReal(token, default_z);
-    double extra[4] = {};
-    int found = 0;
-    while (found < 4)
-    {
-        skipBlanks(token);
-        if (*token == '\0') // the usual end of a "v" line, decided without the number scan
-            break;
-        const char* c = token;
-        if (!detail::scanDouble(
-                c, [](const char*) { return false; }, &extra[found]))
-            break;
-        token = findTokenEnd(c);
-        ++found;
-    }
-    *r = *g = *b = *a = 1.0f;
-    if (found == 1)
-    {
-        *r = static_cast<float>(extra[0]);
-        return 4;
-    }
-    if (found == 4)
-    {
-        *r = static_cast<float>(extra[0]);
-        *g = static_cast<float>(extra[1]);
-        *b = static_cast<float>(extra[2]);
-        *a = static_cast<float>(extra[3]);
-        return 7;
-    }
-    return 3;
 }
 
 // fixIndex with the common case (a positive index) decided inline.
@@ -214,13 +158,16 @@ public:
 
     bool Run(std::istream& in, attrib_t& attrib)
     {
-        LineReader lines(in);
-        char* line = nullptr;
-        std::size_t length = 0;
-        while (lines.Next(line, length))
+        LineBuffer line;
+        for (;;)
         {
+            // Only at the stream's end (or on a stream that cannot be read) does a line come
+            // back empty with the stream no longer good.
+            if (!safeGetline(in, line).good() && line.empty())
+                break;
             ++lineNumber;
-            const char* token = length > 0 ? recordStart(line) : nullptr;
+            textEnd = line.PaddedEnd();
+            const char* token = line.empty() ? nullptr : recordStart(line.c_str());
             if (token && !ParseRecord(token))
                 return false;
         }
@@ -289,8 +236,7 @@ private:
         {
             token += 2;
             float x, y, z, r, g, b, a;
-            readVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token, 0.0, 0.0, 0.0,
-                                [](const char*& t, double d) { return parseLineReal(t, d); });
+            parseVertexWithColor(&x, &y, &z, &r, &g, &b, &a, token, 0.0, 0.0, 0.0, textEnd);
             positions.push_back(x);
             positions.push_back(y);
             positions.push_back(z);
@@ -313,8 +259,8 @@ private:
         else if (isKeyword(token, 'v', 't'))
         {
             token += 3;
-            const float u = parseLineReal(token);
-            const float v = parseLineReal(token);
+            const float u = readRealInText(token, textEnd, 0.0);
+            const float v = readRealInText(token, textEnd, 0.0);
             texcoords.push_back(u);
             texcoords.push_back(v);
             texcoords.push_back(0.0f);
@@ -338,10 +284,10 @@ private:
     }
 
     template <std::size_t N>
-    static void ReadNumbers(std::vector<float>& list, const char*& token, const double (&defaults)[N])
+    void ReadNumbers(std::vector<float>& list, const char*& token, const double (&defaults)[N]) const
     {
         for (const double d : defaults)
-            list.push_back(parseLineReal(token, d));
+            list.push_back(readRealInText(token, textEnd, d));
     }
 
     bool ParseSkinWeight(const char* token)
@@ -351,7 +297,7 @@ private:
         skipBlanksAndCR(token);
         while (*token != '\0')
         {
-            const float joint = parseLineReal(token, -1.0);
+            const float joint = readRealInText(token, textEnd, -1.0);
             // Joints beyond the 32-bit range (the parser never yields NaN) fail like negative ones
             // instead of being truncated into garbage.
             if (joint < 0.0f || joint >= 2147483648.0f)
@@ -359,7 +305,7 @@ private:
                 append(err, "Failed parse `vw' line. joint_id is negative. line " + LineText() + ".)\n");
                 return false;
             }
-            const float weight = parseLineReal(token, 0.0);
+            const float weight = readRealInText(token, textEnd, 0.0);
             record.weightValues.push_back(joint_and_weight_t{static_cast<int>(joint), weight});
             skipBlanksAndCR(token);
         }
@@ -417,34 +363,40 @@ private:
             greatestVt = std::max(greatestVt, c.vt_idx);
             greatestVn = std::max(greatestVn, c.vn_idx);
         }
-        // A face goes into the shape at once when the flush would triangulate it no differently:
-        // nothing is waiting before it, and its triangulation needs no position that a later line
-        // may still bring (a triangle needs none; a larger face needs all of its corners read).
-        // Such a face never warns, so the messages keep their order. Others wait for the flush.
-        if (pendingFaces.empty() && CanTriangulateNow())
+        // Faces wait for the flush, which exports them with the positions read up to then. A
+        // face whose triangulation needs no position that a later line may still bring (a
+        // triangle needs none; a larger face needs all of its corners read), with nothing
+        // waiting before it, is "ready": exporting it earlier gives the same triangles, and it
+        // never warns, so the messages keep their order. The newest ready face is held in the
+        // group; when the next face comes, the held one is exported as the flush would export it
+        // and its place taken. The flush thus still finds a face whenever faces came since the
+        // last one, and hands the shape its name and the tags read up to then.
+        if (heldFaceReady)
         {
-            if (faceCorners.size() == 3)
-                detail::emitTriangle(currentShape.mesh, faceCorners[0], faceCorners[1], faceCorners[2],
-                                     currentMaterial, currentSmoothingGroup);
-            else
-                detail::triangulateFace(currentShape.mesh, faceCorners.data(), faceCorners.size(),
-                                        currentSmoothingGroup, currentMaterial, positions, warn, scratch);
-            ++facesSinceFlush;
+            face_t& held = pending.faceGroup.front();
+            detail::exportFace(currentShape.mesh, held, currentMaterial, positions, warn, scratch);
+            held.smoothing_group_id = currentSmoothingGroup;
+            held.vertex_indices.swap(faceCorners); // faceCorners is cleared before its next use
+            heldFaceReady = CanTriangulateNow(held.vertex_indices);
             return true;
         }
-        pendingCorners.insert(pendingCorners.end(), faceCorners.begin(), faceCorners.end());
-        pendingFaces.push_back(PendingFace{currentSmoothingGroup, faceCorners.size()});
+        heldFaceReady = pending.faceGroup.empty() && CanTriangulateNow(faceCorners);
+        face_t face;
+        face.smoothing_group_id = currentSmoothingGroup;
+        face.vertex_indices = std::move(spareCorners); // the storage of the group's last first face
+        face.vertex_indices.assign(faceCorners.begin(), faceCorners.end());
+        pending.faceGroup.push_back(std::move(face));
         return true;
     }
 
-    bool CanTriangulateNow() const
+    bool CanTriangulateNow(const std::vector<vertex_index_t>& corners) const
     {
-        if (faceCorners.size() == 3)
+        if (corners.size() == 3)
             return true;
-        if (faceCorners.size() < 3)
+        if (corners.size() < 3)
             return false; // warns at the flush
         const std::uint64_t count = positions.size() / 3;
-        for (const vertex_index_t& c : faceCorners)
+        for (const vertex_index_t& c : corners)
             if (c.v_idx < 0 || static_cast<std::uint64_t>(c.v_idx) >= count)
                 return false;
         return true;
@@ -572,7 +524,7 @@ private:
             tag.intValues.push_back(parseInt(token));
         tag.floatValues.reserve(static_cast<std::size_t>(sizes.num_reals));
         for (int k = 0; k < sizes.num_reals; ++k)
-            tag.floatValues.push_back(parseLineReal(token, 0.0));
+            tag.floatValues.push_back(readRealInText(token, textEnd, 0.0));
         tag.stringValues.reserve(static_cast<std::size_t>(sizes.num_strings));
         for (int k = 0; k < sizes.num_strings; ++k)
             tag.stringValues.push_back(parseString(token));
@@ -596,43 +548,16 @@ private:
     // Exports the pending primitives into the current shape; false when nothing was pending.
     bool Flush()
     {
-        const bool hasFaces = facesSinceFlush > 0 || !pendingFaces.empty();
-        if (!hasFaces && pending.IsEmpty())
-            return false;
-        currentShape.name = currentName;
-        ReserveTriangles();
-        std::size_t offset = 0;
-        for (const PendingFace& face : pendingFaces)
-        {
-            detail::triangulateFace(currentShape.mesh, pendingCorners.data() + offset, face.count,
-                                    face.smoothingGroup, currentMaterial, positions, warn, scratch);
-            offset += face.count;
-        }
-        if (hasFaces)
-            currentShape.mesh.tags = tags;
-        detail::exportLinesAndPoints(currentShape, pending);
-        return true;
-    }
-
-    // Room for the triangles of the pending faces, so that a large flush grows each list once.
-    void ReserveTriangles()
-    {
-        std::size_t triangles = 0;
-        for (const PendingFace& face : pendingFaces)
-            triangles += face.count > 3 ? face.count - 2 : 1;
-        mesh_t& mesh = currentShape.mesh;
-        mesh.indices.reserve(mesh.indices.size() + 3 * triangles);
-        mesh.num_face_vertices.reserve(mesh.num_face_vertices.size() + triangles);
-        mesh.material_ids.reserve(mesh.material_ids.size() + triangles);
-        mesh.smoothing_group_ids.reserve(mesh.smoothing_group_ids.size() + triangles);
+        return exportGroupsToShape(&currentShape, pending, tags, currentMaterial, currentName, true,
+                                   positions, warn);
     }
 
     void ClearPending()
     {
-        facesSinceFlush = 0;
-        pendingFaces.clear();
-        pendingCorners.clear();
+        if (!pending.faceGroup.empty())
+            spareCorners = std::move(pending.faceGroup.front().vertex_indices);
         pending.Clear();
+        heldFaceReady = false;
     }
 
     void Finish(attrib_t& attrib)
@@ -661,12 +586,6 @@ private:
         attrib.skin_weights = std::move(skinWeights);
     }
 
-    struct PendingFace
-    {
-        std::uint32_t smoothingGroup;
-        std::size_t count;
-    };
-
     std::string* warn;
     std::string* err;
     MaterialReader* materialReader;
@@ -676,14 +595,13 @@ private:
     std::vector<float> positions, weights, normals, texcoords, colors, texcoords0, texcoords1;
     std::vector<skin_weight_t> skinWeights;
 
-    // Faces already in the current shape since the last flush (see ParseFace).
-    std::size_t facesSinceFlush = 0;
-    // Waiting faces are kept flat (all corners in one list) so that a face costs no allocation.
-    std::vector<PendingFace> pendingFaces;
-    std::vector<vertex_index_t> faceCorners; // the face being read
-    std::vector<vertex_index_t> pendingCorners;
-    PrimGroup pending; // polylines and point sets
-    std::vector<vertex_index_t> scratch;
+    // The end of the padding behind the line being parsed (LineBuffer::PaddedEnd).
+    const char* textEnd = nullptr;
+    PrimGroup pending;                        // what the next flush exports
+    bool heldFaceReady = false;               // pending holds one face, and it is ready (see ParseFace)
+    std::vector<vertex_index_t> faceCorners;  // the face being read
+    std::vector<vertex_index_t> spareCorners; // kept storage for a group's first face
+    std::vector<vertex_index_t> scratch;      // the ear clipping's working list
     shape_t currentShape;
 
     std::vector<tag_t> tags;
@@ -720,13 +638,6 @@ bool fixIndex(int idx, int n, int* ret, bool allow_zero, const warning_context& 
     const std::int64_t resolved = std::int64_t{n} + idx;
     *ret = static_cast<int>(resolved);
     return resolved >= 0;
-}
-
-int parseVertexWithColor(float* x, float* y, float* z, float* r, float* g, float* b, float* a,
-                         const char*& token, double default_x, double default_y, double default_z)
-{
-    return readVertexWithColor(x, y, z, r, g, b, a, token, default_x, default_y, default_z,
-                               [](const char*& t, double d) { return parseReal(t, d); });
 }
 
 tag_sizes parseTagTriple(const char*& token)
@@ -786,7 +697,13 @@ bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<materia
         return false;
 
     const std::string name = filename ? filename : "";
+    // safeGetline takes the lines from the file buffer's blocks: large blocks keep the reads few
+    // (without the memory for one, the buffer's own blocks do). Declared before the file, so that
+    // it outlives it.
+    const std::unique_ptr<char[]> block(new (std::nothrow) char[fileBlock]);
     std::ifstream file;
+    if (block)
+        file.rdbuf()->pubsetbuf(block.get(), static_cast<std::streamsize>(fileBlock));
     if (filename)
         file.open(name, std::ios::binary);
     if (!file.is_open())

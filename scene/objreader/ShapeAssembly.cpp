@@ -1,6 +1,7 @@
 #include "objreader/ShapeAssembly.hpp"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 
 namespace objreader
@@ -220,6 +221,11 @@ void triangulateFace(mesh_t& mesh, const vertex_index_t* corners, std::size_t co
     clipEars(mesh, corners, count, smoothing_group_id, material_id, v, scratch);
 }
 
+} // namespace detail
+
+namespace
+{
+
 void exportLinesAndPoints(shape_t& shape, const PrimGroup& prim_group)
 {
     for (const auto& polyline : prim_group.lineGroup)
@@ -235,7 +241,7 @@ void exportLinesAndPoints(shape_t& shape, const PrimGroup& prim_group)
     }
 }
 
-} // namespace detail
+} // namespace
 
 bool exportGroupsToShape(shape_t* shape, const PrimGroup& prim_group, const std::vector<tag_t>& tags,
                          int material_id, const std::string& name, bool /*triangulate*/,
@@ -246,11 +252,10 @@ bool exportGroupsToShape(shape_t* shape, const PrimGroup& prim_group, const std:
     shape->name = name;
     std::vector<vertex_index_t> scratch;
     for (const face_t& face : prim_group.faceGroup)
-        detail::triangulateFace(shape->mesh, face.vertex_indices.data(), face.vertex_indices.size(),
-                                face.smoothing_group_id, material_id, v, warn, scratch);
+        detail::exportFace(shape->mesh, face, material_id, v, warn, scratch);
     if (!prim_group.faceGroup.empty())
         shape->mesh.tags = tags;
-    detail::exportLinesAndPoints(*shape, prim_group);
+    exportLinesAndPoints(*shape, prim_group);
     return true;
 }
 

@@ -41,13 +41,22 @@ inline void emitTriangle(mesh_t& mesh, const vertex_index_t& c0, const vertex_in
     mesh.smoothing_group_ids.push_back(smoothing_group_id);
 }
 
-// Triangulates one face into the mesh. scratch is working memory reused across faces.
+// Triangulates a face of four or more corners (or warns about one of fewer than three) into the
+// mesh. scratch is working memory reused across faces.
 void triangulateFace(mesh_t& mesh, const vertex_index_t* corners, std::size_t count,
                      std::uint32_t smoothing_group_id, int material_id, const std::vector<float>& v,
                      std::string* warn, std::vector<vertex_index_t>& scratch);
 
-// Appends the polylines and point sets of the group.
-void exportLinesAndPoints(shape_t& shape, const PrimGroup& prim_group);
+// The export of one face, as exportGroupsToShape makes it for each face of a group.
+inline void exportFace(mesh_t& mesh, const face_t& face, int material_id, const std::vector<float>& v,
+                       std::string* warn, std::vector<vertex_index_t>& scratch)
+{
+    const std::vector<vertex_index_t>& c = face.vertex_indices;
+    if (c.size() == 3)
+        emitTriangle(mesh, c[0], c[1], c[2], material_id, face.smoothing_group_id);
+    else
+        triangulateFace(mesh, c.data(), c.size(), face.smoothing_group_id, material_id, v, warn, scratch);
+}
 
 } // namespace detail
 

@@ -1,34 +1,179 @@
 #include "objreader/TokenParsing.hpp"
 
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <ostream>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#endif
+
 namespace objreader
 {
 
-std::istream& safeGetline(std::istream& is, std::string& line)
+namespace
 {
+
+// The get area of a stream buffer, which std::streambuf keeps to its derived classes: reading a
+// line from it in runs, instead of one character per call, is what makes the readers' line
+// reading cheap. Naming the members through a derived class gives pointers to the base's members.
+struct GetArea : std::streambuf
+{
+    static const char* Next(std::streambuf& buffer) { return (buffer.*&GetArea::gptr)(); }
+    static const char* End(std::streambuf& buffer) { return (buffer.*&GetArea::egptr)(); }
+    static void Skip(std::streambuf& buffer, std::size_t count)
+    {
+        (buffer.*&GetArea::gbump)(static_cast<int>(count));
+    }
+};
+
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+
+// One flag (the top bit of its byte) for each LF or CR among the eight bytes of the word; the
+// lowest flag is exact (a borrow only runs upwards, behind a true match).
+inline std::uint64_t lineEndFlags(std::uint64_t word)
+{
+    const std::uint64_t lf = word ^ (ones * '\n');
+    const std::uint64_t cr = word ^ (ones * '\r');
+    return (((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & (ones * 0x80);
+}
+
+// Appends the characters of [p, end) up to the first LF or CR to the line; returns where the
+// copy stopped (that character, or end). For a LineBuffer the bytes are copied eight at a time
+// while they are searched: a word may run past the ending, into the room that the padding keeps.
+const char* appendRun(std::string& line, const char* p, const char* end)
+{
+    const char* stop = p;
+    for (; end - stop >= 8; stop += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, stop, sizeof(word));
+        if (const std::uint64_t found = lineEndFlags(word); found != 0)
+        {
+            stop += std::countr_zero(found) / 8;
+            line.append(p, static_cast<std::size_t>(stop - p));
+            return stop;
+        }
+    }
+    while (stop < end && *stop != '\n' && *stop != '\r')
+        ++stop;
+    line.append(p, static_cast<std::size_t>(stop - p));
+    return stop;
+}
+
+const char* appendRun(LineBuffer& line, const char* p, const char* end)
+{
+    char* const out = line.Extend(static_cast<std::size_t>(end - p));
+    char* o = out;
+#if defined(__SSE2__) || defined(_M_X64)
+    // Sixteen bytes at a time where the machine has the instructions for it.
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16, o += 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+        const int found =
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
+        if (found != 0)
+        {
+            const std::size_t n = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
+            line.Commit(static_cast<std::size_t>(o - out) + n);
+            return p + n;
+        }
+    }
+#endif
+    for (; end - p >= 8; p += 8, o += 8)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, p, sizeof(word));
+        std::memcpy(o, &word, sizeof(word));
+        if (const std::uint64_t found = lineEndFlags(word); found != 0)
+        {
+            const std::size_t n = static_cast<std::size_t>(std::countr_zero(found) / 8);
+            line.Commit(static_cast<std::size_t>(o - out) + n);
+            return p + n;
+        }
+    }
+    while (p < end && *p != '\n' && *p != '\r')
+        *o++ = *p++;
+    line.Commit(static_cast<std::size_t>(o - out));
+    return p;
+}
+
+// The one rule by which both forms of safeGetline cut lines. Runs of the line are taken from the
+// stream buffer's get area; a buffer without one (or between refills) is read one character at
+// a time, by the same rule. A run is at most 'maxRun' bytes: a skip fits the buffer's int, and
+// a LineBuffer never makes room for more than that at once.
+template <class Text> std::istream& cutLine(std::istream& is, Text& line)
+{
+    constexpr std::size_t maxRun = std::size_t{1} << 16;
+    using Traits = std::streambuf::traits_type;
     line.clear();
-    std::istream::sentry guard(is, true);
-    if (!guard)
+    // The input guard without skipping white space, written out: a stream that is not good is
+    // marked failed and gives nothing; a tied stream is flushed first.
+    if (!is.good())
+    {
+        is.setstate(std::ios::failbit);
         return is;
-    std::streambuf* buffer = is.rdbuf();
+    }
+    if (std::ostream* tied = is.tie())
+        tied->flush();
+    std::streambuf& buffer = *is.rdbuf();
     for (;;)
     {
-        const int c = buffer->sbumpc();
-        if (c == '\n')
-            return is;
-        if (c == '\r')
+        const char* next = GetArea::Next(buffer);
+        const char* end = GetArea::End(buffer);
+        if (next == end)
         {
-            if (buffer->sgetc() == '\n')
-                buffer->sbumpc();
-            return is;
+            const int c = buffer.sbumpc();
+            if (c == Traits::eof())
+            {
+                if (line.empty())
+                    is.setstate(std::ios::eofbit);
+                return is;
+            }
+            if (c == '\n')
+                return is;
+            if (c == '\r')
+            {
+                if (buffer.sgetc() == '\n')
+                    buffer.sbumpc();
+                return is;
+            }
+            line.push_back(static_cast<char>(c));
+            continue;
         }
-        if (c == std::streambuf::traits_type::eof())
+        const char* runEnd = next + std::min(static_cast<std::size_t>(end - next), maxRun);
+        const char* stop = appendRun(line, next, runEnd);
+        if (stop == runEnd)
         {
-            if (line.empty())
-                is.setstate(std::ios::eofbit);
-            return is;
+            GetArea::Skip(buffer, static_cast<std::size_t>(stop - next));
+            continue;
         }
-        line += static_cast<char>(c);
+        const char ending = *stop;
+        GetArea::Skip(buffer, static_cast<std::size_t>(stop - next) + 1);
+        if (ending == '\r' && buffer.sgetc() == '\n')
+            buffer.sbumpc();
+        return is;
     }
+}
+
+} // namespace
+
+std::istream& safeGetline(std::istream& is, std::string& line)
+{
+    return cutLine(is, line);
+}
+
+std::istream& safeGetline(std::istream& is, LineBuffer& line)
+{
+    cutLine(is, line);
+    line.Terminate();
+    return is;
 }
 
 std::string parseString(const char*& token)

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "objreader/LineBuffer.hpp"
+
 namespace objreader
 {
 
@@ -97,9 +99,12 @@ inline int toInt(const char* s)
     return static_cast<int>(value);
 }
 
-// Reads one line whatever its ending (LF, CR or CR LF); the ending is consumed, not stored. At the
-// end of the stream an empty line sets the end-of-file state.
+// Reads one line whatever its ending (LF, CR or CR LF); the ending is consumed, not stored, and
+// nothing behind it is taken from the stream. At the end of the stream an empty line sets the
+// end-of-file state. The reader's form fills a LineBuffer, whose padding its scans need; both
+// forms cut lines by the same rule and take whole runs of characters from the stream's buffer.
 std::istream& safeGetline(std::istream& is, std::string& line);
+std::istream& safeGetline(std::istream& is, LineBuffer& line);
 
 // Skips blanks and returns the token at the cursor; the cursor stops on the character that ended it.
 std::string parseString(const char*& token);
@@ -116,11 +121,10 @@ inline int parseInt(const char*& token)
 namespace detail
 {
 
-// The decimal number scan behind tryParseDouble. atEnd(p) tells whether p is past the text; a
-// caller whose text is NUL-terminated and whose number runs to a token end can pass a predicate
-// that is always false, because no token end (space, tab, CR, NUL) can continue a number.
-template <class AtEnd> inline bool scanDouble(const char*& c, AtEnd atEnd, double* result)
+// The digit-by-digit number scan of tryParseDouble over [c, end); c ends where the number stops.
+inline bool scanDouble(const char*& c, const char* end, double* result)
 {
+    const auto atEnd = [end](const char* p) { return p >= end; };
     static constexpr double powTable[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
     if (atEnd(c))
         return false;
@@ -198,9 +202,10 @@ assemble:
 
 } // namespace detail
 
-// Word-at-a-time scans for the lines of the line reader, which stay readable well behind each
-// line's end (see LineReader): they load eight bytes at a time wherever a token starts. Byte k of a
-// loaded word is the k-th character of the text.
+// Word-at-a-time scans: they load eight bytes at a time wherever a token starts, so they run only
+// where the text stays readable far enough behind the cursor (tryParseDouble checks its range;
+// the OBJ reader's lines carry the padding of LineBuffer). Byte k of a loaded word is the k-th
+// character of the text.
 static_assert(std::endian::native == std::endian::little, "the word scans expect little-endian words");
 namespace words
 {
@@ -246,12 +251,15 @@ struct FractionTerms
 };
 inline const FractionTerms fractionTerms;
 
+// The bytes from c that scanShortNumber may load.
+inline constexpr std::ptrdiff_t shortNumberReach = 18;
+
 // The number at c read exactly as detail::scanDouble reads it, for its common form: an optional
 // sign, one to seven integer digits, optionally a full stop and up to seven fraction digits, and
 // no exponent. False, with nothing changed, for every other form. Each fraction digit is added
 // in its own step, in order, as the scan does: a digit position that the number does not have
 // adds 0 * 10^-k, which leaves the (non-negative) sum as it is, so the steps run without a branch
-// on the number of digits. Needs 18 readable bytes at c (see LineReader).
+// on the number of digits. Needs shortNumberReach readable bytes at c.
 inline bool scanShortNumber(const char*& c, double& result)
 {
     const char* p = c;
@@ -305,12 +313,22 @@ inline bool plainIndex(const char* p, int& value, int& digits)
 } // namespace words
 
 // True when [s, s_end) starts with a decimal number (full stop as separator, whatever the locale);
-// only then is *result written. Characters after the number are ignored.
-inline bool tryParseDouble(const char* s, const char* s_end, double* result)
+// only then is *result written, and *number_end, when given, set to where the number stops.
+// Characters after the number are ignored. The common short forms are read a word at a time
+// when the range holds every byte that this loads, all others digit by digit; both give the
+// same double.
+inline bool tryParseDouble(const char* s, const char* s_end, double* result,
+                           const char** number_end = nullptr)
 {
     const char* c = s;
-    return detail::scanDouble(
-        c, [s_end](const char* p) { return p >= s_end; }, result);
+    double value = 0.0;
+    if (s_end - s >= words::shortNumberReach && words::scanShortNumber(c, value))
+        *result = value;
+    else if (!detail::scanDouble(c, s_end, result)) // c is still s: the word scan moves it only on success
+        return false;
+    if (number_end)
+        *number_end = c;
+    return true;
 }
 
 // Skips blanks and reads the token as a number; a token that is not one (or no token) gives the
@@ -318,13 +336,10 @@ inline bool tryParseDouble(const char* s, const char* s_end, double* result)
 inline float parseReal(const char*& token, double default_value = 0.0)
 {
     skipBlanks(token);
-    // One pass: the number is scanned in place up to where it stops, then the rest of the token
-    // is skipped; the same as converting the token's range.
+    const char* end = findTokenEnd(token);
     double value = default_value;
-    const char* c = token;
-    detail::scanDouble(
-        c, [](const char*) { return false; }, &value);
-    token = findTokenEnd(c);
+    tryParseDouble(token, end, &value);
+    token = end;
     return static_cast<float>(value);
 }
 
@@ -340,6 +355,47 @@ inline void parseReal3(float* x, float* y, float* z, const char*& token, double 
     *x = parseReal(token, default_x);
     *y = parseReal(token, default_y);
     *z = parseReal(token, default_z);
+}
+
+// The next number as the format reads it (blanks skipped; the token read with tryParseDouble;
+// the cursor moved behind the token): false, with the value unchanged, when the token does not
+// begin with a number. text_end is the end of the readable text behind the cursor (a padded
+// line's LineBuffer::PaddedEnd); no token end (space, tab, CR, NUL) continues a number, so the
+// result is that of the token's range.
+inline bool readNumberInText(const char*& token, const char* text_end, double& value)
+{
+    skipBlanks(token);
+    const char* stop = token;
+    const bool found = tryParseDouble(token, text_end, &value, &stop);
+    token = findTokenEnd(stop);
+    return found;
+}
+
+inline float readRealInText(const char*& token, const char* text_end, double default_value)
+{
+    double value = default_value;
+    readNumberInText(token, text_end, value);
+    return static_cast<float>(value);
+}
+
+// readNumberInText where the caller may not know how far the text stays readable (text_end
+// null): the number is then read within its token.
+inline bool readNumber(const char*& token, const char* text_end, double& value)
+{
+    if (text_end)
+        return readNumberInText(token, text_end, value);
+    skipBlanks(token);
+    const char* end = findTokenEnd(token);
+    const bool found = tryParseDouble(token, end, &value);
+    token = end;
+    return found;
+}
+
+inline float readReal(const char*& token, const char* text_end, double default_value)
+{
+    double value = default_value;
+    readNumber(token, text_end, value);
+    return static_cast<float>(value);
 }
 
 // Splits at the delimiter; the escape character keeps the next character (delimiter or escape)

@@ -15,14 +15,12 @@ namespace ZetorvinTest
 {
 
 AppFrames::AppFrames(ZetorvinApp& app)
-    : app(app), rvtManager(ZeEntity::CreateRvtManager()), run{camera,   *rvtManager.virtualTexture,
-                                                              handOver, nullptr,
-                                                              false,    {}}
+    : app(app),
+      rvtManager(ZeEntity::CreateRvtManager()), run{camera, *rvtManager.virtualTexture, handOver, false, {}}
 {
     app.BindPassMaterials();
     app.InitImGui(app.windowSettings.window);
     ImGui::GetIO().IniFilename = nullptr;
-    run.pageMaterial = app.GetMaterial("TerrainComputeMaterial");
     UploadUniformBlock(*app.pageTableBuffers.at(0), run.component.PageTable());
     camera.SetView({3.0f, 7.0f, 23.0f}, {0.0f, 3.1415927f, 0.0f});
 }

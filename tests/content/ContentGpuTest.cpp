@@ -1,5 +1,7 @@
 #include "ValidationLog.hpp"
 
+#include "ExpectThrowMessage.hpp"
+
 #include "DemoMaterials.hpp"
 #include "SpirvRules.hpp"
 #include "ZeMaterial.hpp"
@@ -43,14 +45,22 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     EXPECT_EQ(atlas.details.mipLevels, 15u);
     EXPECT_EQ(atlas.handles.mipViews.size(), 4u);
 
-    // The twelve materials, built against the real render passes and shader files, and the
-    // virtual texture's page-rendering material. What each shader file declares in set 0 is what
-    // its material binds there: the same descriptor type, visible to the shader's stage; and its
-    // push-constant block fits the material's range.
-    ASSERT_EQ(app.materialRegistry.size(), 13u);
-    EXPECT_EQ(app.GetMaterial("TerrainComputeMaterial")->materialType, 4u);
-    std::set<const BindingInfo*> sceneBindings;
-    for (const auto& [name, material] : app.materialRegistry)
+    // The registry holds the twelve materials of the table, built against the real render passes
+    // and shader files; the virtual texture's page-rendering material is the application's own.
+    ASSERT_EQ(app.materialRegistry.size(), 12u);
+    for (const DemoMaterialRow& row : DemoMaterialTable)
+        EXPECT_EQ(app.materialRegistry.count(std::string(row.name)), 1u) << row.name;
+    ASSERT_NE(app.terrainComputeMaterial, nullptr);
+    EXPECT_EQ(app.terrainComputeMaterial->materialType, 4u);
+    ZetorvinTest::ExpectThrowMessage([&] { app.GetMaterial("TerrainComputeMaterial"); },
+                                     "ZETORIVN ERROR::Material not yet Loaded!!");
+    // What each shader file declares in set 0 is what its material binds there: the same
+    // descriptor type, visible to the shader's stage; and its push-constant block fits the
+    // material's range. So for the twelve and the page-rendering material.
+    std::vector<std::pair<std::string, std::shared_ptr<ZeMaterial>>> materials(app.materialRegistry.begin(),
+                                                                               app.materialRegistry.end());
+    materials.emplace_back("TerrainComputeMaterial", app.terrainComputeMaterial);
+    for (const auto& [name, material] : materials)
     {
         SCOPED_TRACE(name);
         for (const ShaderInfo& shader : material->shaders)
@@ -87,6 +97,7 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
                       std::vector<std::string>{});
         }
     }
+    std::set<const BindingInfo*> sceneBindings;
     for (const DemoMaterialRow& row : DemoMaterialTable)
         if (row.bindings[0] == DemoBinding::Scene)
             sceneBindings.insert(app.GetMaterial(std::string(row.name))->bindings[0].get());
@@ -102,11 +113,15 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     for (const auto& [name, material] : app.materialRegistry)
         before.insert(material);
     const std::shared_ptr<ZeMaterial> held = app.GetMaterial("UIMaterial");
+    const std::shared_ptr<ZeMaterial> heldPages = app.terrainComputeMaterial;
     app.CreateMaterials();
-    ASSERT_EQ(app.materialRegistry.size(), 13u);
+    ASSERT_EQ(app.materialRegistry.size(), 12u);
     for (const auto& [name, material] : app.materialRegistry)
         EXPECT_EQ(before.count(material), 0u) << name;
     EXPECT_NE(app.GetMaterial("UIMaterial"), held);
+    ASSERT_NE(app.terrainComputeMaterial, nullptr);
+    EXPECT_NE(app.terrainComputeMaterial, heldPages);
+    before.clear();
 
     // Objects: the UI's logo stays.
     ZeEntity logo(ZeEntity::NextId(), "ZetorvinLogo");
@@ -132,4 +147,14 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     app.CreateRenderTargets();
     ASSERT_EQ(app.terrainRvtTargets.size(), 1u);
     EXPECT_EQ(app.terrainRvtTargets[0]->details.mipLevels, 15u);
+
+    // The rest of a swap-chain re-creation: still the twelve, and the pages are rendered into the
+    // new atlas.
+    app.CreateMaterials();
+    app.CreateObjects();
+    app.BindPassMaterials();
+    EXPECT_EQ(app.materialRegistry.size(), 12u);
+    ASSERT_NE(app.terrainComputeMaterial, nullptr);
+    EXPECT_EQ(app.terrainComputeMaterial->bindings.at(0)->infos.at(0).image.imageView,
+              app.terrainRvtTargets[0]->handles.mipViews.at(0));
 }

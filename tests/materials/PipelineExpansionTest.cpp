@@ -297,3 +297,26 @@ TEST(PipelineExpansion, VertexInputKindsReadTheMembersOfTheVertexAndParticleReco
         }
     }
 }
+
+// The pipeline's two setters replace both lists, whatever the record held before: a record that
+// first got the particle layout reads the model vertex afterwards, and the other way round.
+TEST(PipelineExpansion, VertexInputSettersReplaceBothLists)
+{
+    const auto attributeOffsets = [](const PipelineConfigInfo& config)
+    {
+        std::vector<uint32_t> offsets;
+        for (const auto& attribute : config.attributeDescriptions)
+            offsets.push_back(attribute.offset);
+        return offsets;
+    };
+    PipelineSettings particle{BlendOpaque, 8, VK_CULL_MODE_NONE, true, VertexInputParticle, 1};
+    PipelineConfigInfo config = Expand(particle);
+    ZePipeline::SetModelVertexInput(config);
+    ASSERT_EQ(config.bindingDescriptions.size(), 1u);
+    EXPECT_EQ(config.bindingDescriptions[0].stride, 72u);
+    EXPECT_EQ(attributeOffsets(config), (std::vector<uint32_t>{0, 12, 28, 40, 56}));
+    ZePipeline::SetParticleVertexInput(config);
+    ASSERT_EQ(config.bindingDescriptions.size(), 1u);
+    EXPECT_EQ(config.bindingDescriptions[0].stride, 48u);
+    EXPECT_EQ(attributeOffsets(config), (std::vector<uint32_t>{0, 16, 32}));
+}

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 using namespace objreader;
 using ObjTest::LoadText;
@@ -25,18 +26,24 @@ TEST(ObjRecords, VertexWithWeightOrColour)
     {
         const char* line;
         Floats position, weight, colour;
+        int count; // what parseVertexWithColor returns for the operands
     };
     const Case cases[] = {
-        {"v 1 2 3", {1, 2, 3}, {1}, {1, 1, 1, 1}},
-        {"v 1 2 3 0.5", {1, 2, 3}, {0.5f}, {0.5f, 1, 1, 1}},
-        {"v 1 2 3 0.1 0.2", {1, 2, 3}, {1}, {1, 1, 1, 1}},
-        {"v 1 2 3 0.1 0.2 0.3", {1, 2, 3}, {1}, {1, 1, 1, 1}},
-        {"v 1 2 3 0.1 0.2 0.3 0.4", {1, 2, 3}, {0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}},
-        {"v 1 2 3 0.1 0.2 0.3 0.4 9 9", {1, 2, 3}, {0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}},
-        {"v 1 2 3 x 0.2 0.3 0.4", {1, 2, 3}, {1}, {1, 1, 1, 1}},
-        {"v 1 2", {1, 2, 0}, {1}, {1, 1, 1, 1}},
-        {"v", {}, {}, {}}, // no blank behind the keyword: not a vertex record
-        {"v\t-1.5e1\t.5 +2", {-15, 0.5f, 2}, {1}, {1, 1, 1, 1}},
+        {"v 1 2 3", {1, 2, 3}, {1}, {1, 1, 1, 1}, 3},
+        {"v 1 2 3 0.5", {1, 2, 3}, {0.5f}, {0.5f, 1, 1, 1}, 4},
+        {"v 1 2 3 0.1 0.2", {1, 2, 3}, {1}, {1, 1, 1, 1}, 3},
+        {"v 1 2 3 0.1 0.2 0.3", {1, 2, 3}, {1}, {1, 1, 1, 1}, 3},
+        {"v 1 2 3 0.1 0.2 0.3 0.4", {1, 2, 3}, {0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}, 7},
+        {"v 1 2 3 0.1 0.2 0.3 0.4 9 9", {1, 2, 3}, {0.1f}, {0.1f, 0.2f, 0.3f, 0.4f}, 7},
+        {"v 1 2 3 x 0.2 0.3 0.4", {1, 2, 3}, {1}, {1, 1, 1, 1}, 3},
+        {"v 1 2", {1, 2, 0}, {1}, {1, 1, 1, 1}, 3},
+        {"v", {}, {}, {}, 0}, // no blank behind the keyword: not a vertex record
+        {"v\t-1.5e1\t.5 +2", {-15, 0.5f, 2}, {1}, {1, 1, 1, 1}, 3},
+        {"v 1234567.1234567 -0.000001 12345678.5 0.30000001192092896",
+         {1234567.1234567f, -0.000001f, 12345678.5f},
+         {0.30000001192092896f},
+         {0.30000001192092896f, 1, 1, 1},
+         4},
     };
     for (const Case& c : cases)
     {
@@ -45,6 +52,24 @@ TEST(ObjRecords, VertexWithWeightOrColour)
         EXPECT_EQ(r.attrib.vertices, c.position) << c.line;
         EXPECT_EQ(r.attrib.vertex_weights, c.weight) << c.line;
         EXPECT_EQ(r.attrib.colors, c.colour) << c.line;
+        if (c.count == 0)
+            continue;
+        // The routine itself, on a plain text and, as the reader calls it, on a padded line.
+        std::istringstream in(std::string(c.line + 2));
+        LineBuffer line;
+        safeGetline(in, line);
+        for (const char* textEnd : {static_cast<const char*>(nullptr), line.PaddedEnd()})
+        {
+            SCOPED_TRACE(textEnd ? "padded line" : "plain text");
+            float v[7] = {};
+            const char* cursor = line.c_str();
+            EXPECT_EQ(parseVertexWithColor(&v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], cursor, 0.0, 0.0,
+                                           0.0, textEnd),
+                      c.count)
+                << c.line;
+            EXPECT_EQ(Floats(v, v + 3), c.position) << c.line;
+            EXPECT_EQ(Floats(v + 3, v + 7), c.colour) << c.line;
+        }
     }
 }
 
@@ -431,6 +456,22 @@ TEST(ObjGroups, FlushSeesOnlyPositionsReadSoFar)
     ASSERT_EQ(r.shapes.size(), 1u);
     EXPECT_EQ(PositionIndices(r.shapes[0]), (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(r.warn, "Face with invalid vertex index found.\n");
+}
+
+TEST(ObjGroups, FacesThatNeedLaterPositionsWaitForTheFlush)
+{
+    // Triangles and quadrilaterals whose positions are all read go into the shape as they come;
+    // a quadrilateral behind them that names positions read only later must still wait for the
+    // flush, which sees them and splits it on its shorter diagonal (here 1-3), without a warning.
+    const std::string text = "v 0 0 0\nv 1 0 0\nv 1 1 0\n"
+                             "f 1 2 3\nf 1 2 3 1\nf 1 2 3\nf 1 2 3 4\nf 1 2 3\n"
+                             "v 0 5 0\n";
+    const auto r = LoadText(text);
+    ASSERT_TRUE(r.ok);
+    EXPECT_EQ(r.warn, "");
+    ASSERT_EQ(r.shapes.size(), 1u);
+    EXPECT_EQ(PositionIndices(r.shapes[0]),
+              (std::vector<int>{0, 1, 2, 0, 1, 0, 1, 2, 0, 0, 1, 2, 0, 1, 2, 0, 2, 3, 0, 1, 2}));
 }
 
 TEST(ObjMaterials, MaterialChangesWithinOneShape)

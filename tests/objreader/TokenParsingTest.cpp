@@ -1,5 +1,4 @@
 #include "objreader/TokenParsing.hpp"
-#include "objreader/LineReader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <sstream>
+#include <streambuf>
 #include <string>
 #include <vector>
 
@@ -30,20 +30,66 @@ std::vector<std::string> GetlineAll(const std::string& text)
     return lines;
 }
 
-std::vector<std::string> LineReaderAll(const std::string& text)
+// The reader's form: the same lines, each followed by its NUL and the zero padding.
+std::vector<std::string> BufferLinesAll(std::istream& in)
 {
-    std::istringstream in(text);
-    LineReader reader(in);
     std::vector<std::string> lines;
-    char* line = nullptr;
-    std::size_t length = 0;
-    while (reader.Next(line, length))
+    LineBuffer line;
+    while (in.peek() != std::char_traits<char>::eof())
     {
-        EXPECT_EQ(line[length], '\0');
-        lines.emplace_back(line, length);
+        safeGetline(in, line);
+        EXPECT_EQ(line.PaddedEnd() - line.c_str(),
+                  static_cast<std::ptrdiff_t>(line.size() + 1 + LineBuffer::padding));
+        for (const char* p = line.c_str() + line.size(); p != line.PaddedEnd(); ++p)
+            EXPECT_EQ(*p, '\0');
+        lines.emplace_back(line.c_str(), line.size());
     }
     return lines;
 }
+
+std::vector<std::string> BufferLinesAll(const std::string& text)
+{
+    std::istringstream in(text);
+    return BufferLinesAll(in);
+}
+
+// A stream buffer that hands a text out in get areas of at most 'piece' characters, as a file
+// buffer does with its blocks; piece 0 keeps no get area at all (every character is its own read).
+class PieceBuffer : public std::streambuf
+{
+public:
+    PieceBuffer(std::string text, std::size_t piece) : text(std::move(text)), piece(piece) {}
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() != egptr())
+            return traits_type::to_int_type(*gptr());
+        if (at >= text.size())
+            return traits_type::eof();
+        if (piece == 0)
+            return traits_type::to_int_type(text[at]);
+        const std::size_t count = std::min(piece, text.size() - at);
+        char* begin = text.data() + at;
+        setg(begin, begin, begin + count);
+        at += count;
+        return traits_type::to_int_type(*gptr());
+    }
+    int_type uflow() override
+    {
+        if (piece != 0)
+            return std::streambuf::uflow();
+        const int_type c = underflow();
+        if (c != traits_type::eof())
+            ++at;
+        return c;
+    }
+
+private:
+    std::string text;
+    std::size_t piece;
+    std::size_t at = 0;
+};
 
 } // namespace
 
@@ -62,12 +108,22 @@ TEST(SafeGetline, CutsLinesAtEveryEnding)
         {"a\n\rb", {"a", "", "b"}}, // LF then CR ends two lines
         {"a\r\r\nb\r\n", {"a", "", "b"}},
         {std::string("n\0ul\n", 5), {std::string("n\0ul", 4)}},
+        {"longer than one word\r\nand another line of text\rend",
+         {"longer than one word", "and another line of text", "end"}},
     };
     for (const Case& c : cases)
     {
         EXPECT_EQ(GetlineAll(c.text), c.lines) << "text: " << c.text;
-        // The readers' block line source cuts lines exactly the same way.
-        EXPECT_EQ(LineReaderAll(c.text), c.lines) << "text: " << c.text;
+        // The reader's form cuts lines exactly the same way, whatever pieces the stream's buffer
+        // hands out.
+        EXPECT_EQ(BufferLinesAll(c.text), c.lines) << "text: " << c.text;
+        for (const std::size_t piece :
+             {std::size_t{0}, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{9}})
+        {
+            PieceBuffer buffer(c.text, piece);
+            std::istream in(&buffer);
+            EXPECT_EQ(BufferLinesAll(in), c.lines) << "text: " << c.text << ", piece " << piece;
+        }
     }
 }
 
@@ -81,13 +137,23 @@ TEST(SafeGetline, SetsEndOfFileOnAnExhaustedStream)
     safeGetline(in, line);
     EXPECT_TRUE(line.empty());
     EXPECT_TRUE(in.eof());
+
+    // Nothing behind the line is taken from the stream.
+    std::istringstream two("first\r\nsecond");
+    LineBuffer buffer;
+    safeGetline(two, buffer);
+    EXPECT_STREQ(buffer.c_str(), "first");
+    std::string rest;
+    std::getline(two, rest);
+    EXPECT_EQ(rest, "second");
 }
 
-TEST(LineReader, HandlesLinesAcrossBlocksAndLongerThanABlock)
+TEST(SafeGetline, HandlesLinesAcrossBlocksAndLongerThanABlock)
 {
-    // The first block is 64 KiB: first lines around that length put the CR of a CR LF on either
-    // side of the block boundary; a 3 MiB line outgrows every block.
-    for (const std::size_t first : {std::size_t{65534}, std::size_t{65535}, std::size_t{65536}})
+    // Lines around the length of the stream buffer's blocks put the CR of a CR LF on either side
+    // of a block boundary; a 3 MiB line outgrows every block.
+    constexpr std::size_t block = 65536;
+    for (const std::size_t first : {block - 2, block - 1, block})
     {
         std::string text;
         std::vector<std::string> expected;
@@ -105,7 +171,9 @@ TEST(LineReader, HandlesLinesAcrossBlocksAndLongerThanABlock)
         }
         text += "last";
         expected.push_back("last");
-        EXPECT_EQ(LineReaderAll(text), expected) << first;
+        PieceBuffer buffer(text, block);
+        std::istream in(&buffer);
+        EXPECT_EQ(BufferLinesAll(in), expected) << first;
     }
 }
 
@@ -240,15 +308,14 @@ TEST(WordScans, ShortNumbersAreTheGeneralScanBitForBit)
 {
     // Whatever the word scan accepts it must read to the same double, stopping at the same place,
     // as the general scan; what it declines the general scan reads. Texts sit in a padded buffer,
-    // as the line reader leaves them.
+    // as LineBuffer leaves them.
     const auto check = [](const std::string& text)
     {
         std::string padded = text;
         padded.append(32, '\0');
         const char* general = padded.c_str();
         double expected = -12345.0;
-        const bool generalOk = detail::scanDouble(
-            general, [](const char*) { return false; }, &expected);
+        const bool generalOk = detail::scanDouble(general, padded.c_str() + padded.size(), &expected);
         const char* fast = padded.c_str();
         double value = -12345.0;
         if (!words::scanShortNumber(fast, value))
@@ -261,12 +328,36 @@ TEST(WordScans, ShortNumbersAreTheGeneralScanBitForBit)
         EXPECT_EQ(fast, general) << text;
         return true;
     };
+    // tryParseDouble takes the word scan when its range holds the bytes it loads, as a padded line
+    // does; over the padded line it must give what it gives over the bare text, to the bit and
+    // to the character where the number stops.
+    const auto sameOverPaddedRange = [](const std::string& text)
+    {
+        std::string padded = text;
+        padded.append(32, '\0');
+        double bare = -12345.0, wide = -12345.0;
+        const char* bareEnd = nullptr;
+        const char* wideEnd = nullptr;
+        const bool bareOk = tryParseDouble(text.data(), text.data() + text.size(), &bare, &bareEnd);
+        const bool wideOk = tryParseDouble(padded.data(), padded.data() + padded.size(), &wide, &wideEnd);
+        EXPECT_EQ(bareOk, wideOk) << text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(bare), std::bit_cast<std::uint64_t>(wide)) << text;
+        if (bareOk && wideOk)
+        {
+            EXPECT_EQ(bareEnd - text.data(), wideEnd - padded.data()) << text;
+        }
+    };
+    const auto checkBoth = [&](const std::string& text)
+    {
+        sameOverPaddedRange(text);
+        return check(text);
+    };
     for (const char* text : {"0", "-0", "-0.0", "+7", "7.", "0.1234567", "1234567.7654321", "9999999.9999999",
                              "1.5 2", "1.5\t", "1.5\r", "1.5x", "1.5/2", "1.5.5", "0000001", "1\xC3\xA9"})
-        EXPECT_TRUE(check(text)) << text;
+        EXPECT_TRUE(checkBoth(text)) << text;
     for (const char* text : {"", ".5", "-.5", ".", "-", "+", "--1", "abc", "1e3", "1.5E-2", "1.e1",
                              "12345678", "1.12345678", "00000001", "\xC3\xA9"})
-        EXPECT_FALSE(check(text)) << text;
+        EXPECT_FALSE(checkBoth(text)) << text;
     // Every length of integer and fraction part with random digits and the common endings.
     std::uint32_t state = 99;
     const auto next = [&state]()
@@ -288,7 +379,7 @@ TEST(WordScans, ShortNumbersAreTheGeneralScanBitForBit)
                 text += static_cast<char>('0' + next() % 10);
         }
         text += " \t\r/xe"[next() % 7];
-        check(text);
+        checkBoth(text);
     }
 }
 
