@@ -6,6 +6,7 @@
 #include "SwapChainRules.hpp"
 #include "ZeDevice.hpp"
 #include "ZeRenderPass.hpp"
+#include "ZeSwapChain.hpp"
 
 #include <vector>
 
@@ -84,16 +85,7 @@ void BeginOnTargetsOfItsFormats(ZeDevice& device, const ZeRenderPass& pass, uint
             std::make_unique<Attachment>(device, depth ? pass.depthFormat : pass.colorFormat, depth, extent));
         views.push_back(targets.back()->view);
     }
-    VkFramebufferCreateInfo framebufferInfo{};
-    framebufferInfo.sType = VK_STRUCTURE_TYPE_FRAMEBUFFER_CREATE_INFO;
-    framebufferInfo.renderPass = pass.renderPass;
-    framebufferInfo.attachmentCount = static_cast<uint32_t>(views.size());
-    framebufferInfo.pAttachments = views.data();
-    framebufferInfo.width = extent.width;
-    framebufferInfo.height = extent.height;
-    framebufferInfo.layers = 1;
-    VkFramebuffer framebuffer = VK_NULL_HANDLE;
-    ASSERT_EQ(vkCreateFramebuffer(device.device, &framebufferInfo, nullptr, &framebuffer), VK_SUCCESS);
+    const VkFramebuffer framebuffer = CreateFramebuffer(device, pass.renderPass, views, extent);
 
     VkCommandBuffer commands = device.BeginSingleTimeCommands();
     for (uint32_t i = 0; i < targets.size(); ++i)
