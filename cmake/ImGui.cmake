@@ -11,6 +11,14 @@ if(ZETORVIN_USE_IMGUI_PACKAGE)
   target_link_libraries(zetorvin_imgui INTERFACE imgui::imgui)
   get_target_property(_imgui_inc imgui::imgui INTERFACE_INCLUDE_DIRECTORIES)
   find_file(_imgui_header imgui.h PATHS ${_imgui_inc} PATH_SUFFIXES imgui NO_DEFAULT_PATH)
+  # The UI font is read by the library's FreeType loader, which the package has only when it was
+  # built with it.
+  find_file(_imgui_freetype_header imgui_freetype.h PATHS ${_imgui_inc} PATH_SUFFIXES imgui
+    NO_DEFAULT_PATH)
+  if(NOT _imgui_freetype_header)
+    message(FATAL_ERROR "The imgui package has no FreeType font loader (imgui_freetype.h): "
+      "install it with its freetype feature (vcpkg: imgui[freetype])")
+  endif()
 else()
   set(_imgui_header "${ZETORVIN_IMGUI_DIR}/imgui.h")
   if(NOT EXISTS "${_imgui_header}")
