@@ -66,26 +66,47 @@ const char* appendRun(std::string& line, const char* p, const char* end)
 
 #if defined(__SSE2__) || defined(_M_X64)
 constexpr bool chunked = true;
-// Copies [p, end) to o sixteen bytes at a time until a chunk holds a LF or CR; then p (and o) stand
-// on that character and true is returned. False, with p and o on the first byte left for a shorter
-// scan, when no whole chunk holds one. The chunks may copy bytes behind the ending.
+// Copies [p, end) to o in chunks of sixteen bytes until a chunk holds a LF or CR; then p (and o)
+// stand on that character and true is returned. False, with p and o on the first byte left for a
+// shorter scan, when no whole chunk holds one. The chunks may copy bytes behind the ending. Two
+// chunks are taken per step, so that the step count of a common line (up to 32 bytes) does not
+// vary from line to line, which would cost a mispredicted branch on most lines.
 inline bool copyChunksToEnding(const char*& p, char*& o, const char* end)
 {
     const __m128i lf = _mm_set1_epi8('\n');
     const __m128i cr = _mm_set1_epi8('\r');
-    for (; end - p >= 16; p += 16, o += 16)
+    const auto endings = [&](__m128i bytes)
     {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
-        const int found =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-        if (found != 0)
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+    };
+    for (; end - p >= 32; p += 32, o += 32)
+    {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), high);
+        if (const unsigned found = endings(low) | (endings(high) << 16); found != 0)
         {
-            const int n = std::countr_zero(static_cast<unsigned>(found));
+            const int n = std::countr_zero(found);
             p += n;
             o += n;
             return true;
         }
+    }
+    if (end - p >= 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+        if (const unsigned found = endings(bytes); found != 0)
+        {
+            const int n = std::countr_zero(found);
+            p += n;
+            o += n;
+            return true;
+        }
+        p += 16;
+        o += 16;
     }
     return false;
 }
