@@ -18,7 +18,11 @@ class LineBuffer
 public:
     static constexpr std::size_t padding = 32;
 
-    LineBuffer() { Terminate(); }
+    LineBuffer()
+    {
+        Reserve(0);
+        Terminate();
+    }
 
     // What safeGetline fills the line with; Terminate ends it.
     void clear() { length = 0; }
@@ -37,12 +41,13 @@ public:
         return bytes.data() + length;
     }
     void Commit(std::size_t count) { length += count; }
-    // Writes the NUL and the padding behind the line.
-    void Terminate()
-    {
-        Reserve(length);
-        std::memset(bytes.data() + length, 0, 1 + padding);
-    }
+    // The storage for a whole new line of up to 'count' characters (and the padding behind them)
+    // when the buffer already has it, else null; SetLength then gives the line's length.
+    char* Room(std::size_t count) { return bytes.size() >= count + 1 + padding ? bytes.data() : nullptr; }
+    void SetLength(std::size_t count) { length = count; }
+    // Writes the NUL and the padding behind the line (the storage always has room for them: every
+    // way of lengthening the line makes it first).
+    void Terminate() { std::memset(bytes.data() + length, 0, 1 + padding); }
 
     bool empty() const { return length == 0; }
     // The line's length, NUL bytes inside it included.

@@ -354,38 +354,49 @@ private:
 
     bool ParseFace(const char* token)
     {
-        faceCorners.clear();
-        if (!ParseCorners(token, 'f', faceCorners))
-            return false;
-        for (const vertex_index_t& c : faceCorners)
-        {
-            greatestV = std::max(greatestV, c.v_idx);
-            greatestVt = std::max(greatestVt, c.vt_idx);
-            greatestVn = std::max(greatestVn, c.vn_idx);
-        }
         // Faces wait for the flush, which exports them with the positions read up to then. A
         // face whose triangulation needs no position that a later line may still bring (a
         // triangle needs none; a larger face needs all of its corners read), with nothing
         // waiting before it, is "ready": exporting it earlier gives the same triangles, and it
         // never warns, so the messages keep their order. The newest ready face is held in the
         // group; when the next face comes, the held one is exported as the flush would export it
-        // and its place taken. The flush thus still finds a face whenever faces came since the
-        // last one, and hands the shape its name and the tags read up to then.
+        // and the new face read into its place. The flush thus still finds a face whenever faces
+        // came since the last one, and hands the shape its name and the tags read up to then.
+        // (A face that fails to read fails the whole load, so nothing exports the group again.)
         if (heldFaceReady)
         {
             face_t& held = pending.faceGroup.front();
             detail::exportFace(currentShape.mesh, held, currentMaterial, positions, warn, scratch);
             held.smoothing_group_id = currentSmoothingGroup;
-            held.vertex_indices.swap(faceCorners); // faceCorners is cleared before its next use
-            heldFaceReady = CanTriangulateNow(held.vertex_indices);
+            std::vector<vertex_index_t>& corners = held.vertex_indices;
+            corners.clear();
+            if (!ReadFaceCorners(token, corners))
+                return false;
+            heldFaceReady = CanTriangulateNow(corners);
             return true;
         }
+        faceCorners.clear();
+        if (!ReadFaceCorners(token, faceCorners))
+            return false;
         heldFaceReady = pending.faceGroup.empty() && CanTriangulateNow(faceCorners);
         face_t face;
         face.smoothing_group_id = currentSmoothingGroup;
         face.vertex_indices = std::move(spareCorners); // the storage of the group's last first face
         face.vertex_indices.assign(faceCorners.begin(), faceCorners.end());
         pending.faceGroup.push_back(std::move(face));
+        return true;
+    }
+
+    bool ReadFaceCorners(const char* token, std::vector<vertex_index_t>& corners)
+    {
+        if (!ParseCorners(token, 'f', corners))
+            return false;
+        for (const vertex_index_t& c : corners)
+        {
+            greatestV = std::max(greatestV, c.v_idx);
+            greatestVt = std::max(greatestVt, c.vt_idx);
+            greatestVn = std::max(greatestVn, c.vn_idx);
+        }
         return true;
     }
 

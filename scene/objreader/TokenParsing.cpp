@@ -64,28 +64,69 @@ const char* appendRun(std::string& line, const char* p, const char* end)
     return stop;
 }
 
+#if defined(__SSE2__) || defined(_M_X64)
+constexpr bool chunked = true;
+// Copies [p, end) to o in chunks of sixteen bytes until a chunk holds a LF or CR; then p (and o)
+// stand on that character and true is returned. False, with p and o on the first byte left for a
+// shorter scan, when no whole chunk holds one. The chunks may copy bytes behind the ending. Two
+// chunks are taken per step, so that the step count of a common line (up to 32 bytes) does not
+// vary from line to line, which would cost a mispredicted branch on most lines.
+inline bool copyChunksToEnding(const char*& p, char*& o, const char* end)
+{
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i cr = _mm_set1_epi8('\r');
+    const auto endings = [&](__m128i bytes)
+    {
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr))));
+    };
+    for (; end - p >= 32; p += 32, o += 32)
+    {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), low);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o + 16), high);
+        if (const unsigned found = endings(low) | (endings(high) << 16); found != 0)
+        {
+            const int n = std::countr_zero(found);
+            p += n;
+            o += n;
+            return true;
+        }
+    }
+    if (end - p >= 16)
+    {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
+        if (const unsigned found = endings(bytes); found != 0)
+        {
+            const int n = std::countr_zero(found);
+            p += n;
+            o += n;
+            return true;
+        }
+        p += 16;
+        o += 16;
+    }
+    return false;
+}
+#else
+constexpr bool chunked = false;
+inline bool copyChunksToEnding(const char*&, char*&, const char*)
+{
+    return false;
+}
+#endif
+
 const char* appendRun(LineBuffer& line, const char* p, const char* end)
 {
     char* const out = line.Extend(static_cast<std::size_t>(end - p));
     char* o = out;
-#if defined(__SSE2__) || defined(_M_X64)
-    // Sixteen bytes at a time where the machine has the instructions for it.
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i cr = _mm_set1_epi8('\r');
-    for (; end - p >= 16; p += 16, o += 16)
+    if (copyChunksToEnding(p, o, end))
     {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(o), bytes);
-        const int found =
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(bytes, lf), _mm_cmpeq_epi8(bytes, cr)));
-        if (found != 0)
-        {
-            const std::size_t n = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(found)));
-            line.Commit(static_cast<std::size_t>(o - out) + n);
-            return p + n;
-        }
+        line.Commit(static_cast<std::size_t>(o - out));
+        return p;
     }
-#endif
     for (; end - p >= 8; p += 8, o += 8)
     {
         std::uint64_t word;
@@ -104,13 +145,26 @@ const char* appendRun(LineBuffer& line, const char* p, const char* end)
     return p;
 }
 
+// A run is at most 'maxRun' bytes: a skip fits the buffer's int, and a LineBuffer never makes room
+// for more than that at once.
+constexpr std::size_t maxRun = std::size_t{1} << 16;
+
+// The ending rule: a LF, a CR, or a CR followed by a LF ends a line, and is consumed with it. For
+// an ending at 'stop' in the get area [.., end): the bytes the ending takes, or 0 when a CR is the
+// area's last byte, so that the next byte (still to be read) decides.
+inline std::size_t endingLength(const char* stop, const char* end)
+{
+    if (*stop == '\n')
+        return 1;
+    return stop + 1 < end ? 1 + static_cast<std::size_t>(stop[1] == '\n') : 0;
+}
+
 // The one rule by which both forms of safeGetline cut lines. Runs of the line are taken from the
 // stream buffer's get area; a buffer without one (or between refills) is read one character at
-// a time, by the same rule. A run is at most 'maxRun' bytes: a skip fits the buffer's int, and
-// a LineBuffer never makes room for more than that at once.
-template <class Text> std::istream& cutLine(std::istream& is, Text& line)
+// a time, by the same rule.
+// Not inlined into the LineBuffer form, whose common line (cutCommonLine) then costs no call.
+template <class Text> [[gnu::noinline]] std::istream& cutLine(std::istream& is, Text& line)
 {
-    constexpr std::size_t maxRun = std::size_t{1} << 16;
     using Traits = std::streambuf::traits_type;
     line.clear();
     // The input guard without skipping white space, written out: a stream that is not good is
@@ -154,12 +208,43 @@ template <class Text> std::istream& cutLine(std::istream& is, Text& line)
             GetArea::Skip(buffer, static_cast<std::size_t>(stop - next));
             continue;
         }
-        const char ending = *stop;
+        if (const std::size_t ending = endingLength(stop, end); ending != 0)
+        {
+            GetArea::Skip(buffer, static_cast<std::size_t>(stop - next) + ending);
+            return is;
+        }
         GetArea::Skip(buffer, static_cast<std::size_t>(stop - next) + 1);
-        if (ending == '\r' && buffer.sgetc() == '\n')
+        if (buffer.sgetc() == '\n')
             buffer.sbumpc();
         return is;
     }
+}
+
+// cutLine for the common line of a LineBuffer, kept free of calls so that it costs the reader
+// little per line: the stream is good and untied, the buffer has room, and a chunk of the get area
+// holds the ending, whose length the get area decides. The line is then the one cutLine would
+// give; otherwise nothing is changed and false returned.
+inline bool cutCommonLine(std::istream& is, LineBuffer& line)
+{
+    if (!chunked || is.rdstate() != std::ios::goodbit || is.tie() != nullptr)
+        return false;
+    std::streambuf& buffer = *is.rdbuf();
+    const char* const next = GetArea::Next(buffer);
+    const char* const end = GetArea::End(buffer);
+    const char* const runEnd = next + std::min(static_cast<std::size_t>(end - next), maxRun);
+    char* const out = line.Room(static_cast<std::size_t>(runEnd - next));
+    if (out == nullptr)
+        return false;
+    const char* stop = next;
+    char* o = out;
+    if (!copyChunksToEnding(stop, o, runEnd))
+        return false;
+    const std::size_t ending = endingLength(stop, end);
+    if (ending == 0)
+        return false;
+    line.SetLength(static_cast<std::size_t>(o - out));
+    GetArea::Skip(buffer, static_cast<std::size_t>(stop - next) + ending);
+    return true;
 }
 
 } // namespace
@@ -171,7 +256,8 @@ std::istream& safeGetline(std::istream& is, std::string& line)
 
 std::istream& safeGetline(std::istream& is, LineBuffer& line)
 {
-    cutLine(is, line);
+    if (!cutCommonLine(is, line))
+        cutLine(is, line);
     line.Terminate();
     return is;
 }

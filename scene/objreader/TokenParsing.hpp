@@ -321,10 +321,9 @@ inline bool tryParseDouble(const char* s, const char* s_end, double* result,
                            const char** number_end = nullptr)
 {
     const char* c = s;
-    double value = 0.0;
-    if (s_end - s >= words::shortNumberReach && words::scanShortNumber(c, value))
-        *result = value;
-    else if (!detail::scanDouble(c, s_end, result)) // c is still s: the word scan moves it only on success
+    // The word scan writes *result and moves c only on success; the digit scan then starts at s.
+    if (!(s_end - s >= words::shortNumberReach && words::scanShortNumber(c, *result)) &&
+        !detail::scanDouble(c, s_end, result))
         return false;
     if (number_end)
         *number_end = c;
