@@ -255,8 +255,8 @@ std::vector<uint32_t> SpirvWords(std::span<const char> code)
     return words;
 }
 
-void CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
-                       const MaterialInterface& material)
+std::vector<uint32_t> CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
+                                        const MaterialInterface& material)
 {
     const std::string shader = "ZETORIVN ERROR::Shader " + path;
     if (code.size() % sizeof(uint32_t) != 0)
@@ -268,7 +268,7 @@ void CheckShaderModule(const std::string& path, std::span<const char> code, uint
         throw std::runtime_error(shader + " is not valid SPIR-V: " + invalid);
     const std::vector<std::string> differences = InterfaceDifferences(ReflectShader(words), stage, material);
     if (differences.empty())
-        return;
+        return words;
     std::string message = shader + " does not fit its material: ";
     for (size_t i = 0; i < differences.size(); ++i)
         message += (i == 0 ? "" : "; ") + differences[i];

@@ -73,9 +73,10 @@ std::vector<std::string> InterfaceDifferences(const ShaderInterface& shader, uin
                                               const MaterialInterface& material);
 
 // The whole check of one shader file's code (`path` names it in the message), in the order
-// above. Raises "ZETORIVN ERROR::Shader <path> ..." with what is wrong.
-void CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
-                       const MaterialInterface& material);
+// above. Raises "ZETORIVN ERROR::Shader <path> ..." with what is wrong; otherwise gives the
+// checked code as words in host order, ready for the driver.
+std::vector<uint32_t> CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
+                                        const MaterialInterface& material);
 
 // The code as words in host order (the file's bytes need not be aligned).
 std::vector<uint32_t> SpirvWords(std::span<const char> code);

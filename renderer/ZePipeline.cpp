@@ -104,9 +104,8 @@ VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& 
     // misplaced one fails cleanly, naming the file.
     const std::string path = ShaderPath(shader.name, shader.stage);
     const std::vector<char> code = ReadFile(path);
-    CheckShaderModule(path, code, shader.stage, material);
-    // SPIR-V is read as 32-bit words; word storage keeps the pointer aligned.
-    const std::vector<uint32_t> words = SpirvWords(code);
+    // SPIR-V is handed over as 32-bit words; word storage keeps the pointer aligned.
+    const std::vector<uint32_t> words = CheckShaderModule(path, code, shader.stage, material);
 
     VkShaderModuleCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
