@@ -37,7 +37,10 @@ void AppFrames::Record(float time, float deltaTime)
 {
     ZeRenderer& renderer = app.renderer;
     camera.projection = MakeProjection(renderer.swapChain->swapChainExtent);
-    app.BeginUiFrame();
+    if (drawControls)
+        app.DrawControls(time);
+    else
+        app.BeginUiFrame();
     FrameInfo frame;
     frame.frameIndex = static_cast<int32_t>(renderer.swapChain->currentFrame);
     frame.imageIndex = static_cast<int32_t>(renderer.swapChain->imageIndex);

@@ -25,7 +25,8 @@ public:
     AppFrames(const AppFrames&) = delete;
     AppFrames& operator=(const AppFrames&) = delete;
 
-    // Between BeginFrame and EndFrame: an empty UI frame, then the application records the frame.
+    // Between BeginFrame and EndFrame: an empty UI frame (or the tuning panel, with
+    // `drawControls`), then the application records the frame.
     void Record(float time, float deltaTime);
     // BeginFrame, Record, EndFrame; returns the swap-chain image the frame drew. Raises if the
     // swap chain had to be re-created, which the frame's resources would not follow.
@@ -37,6 +38,8 @@ public:
     Zetorvin::ZeEntity rvtManager;
     Zetorvin::FeedbackHandOver handOver;
     Zetorvin::RunState run;
+    // Each frame's UI is the panel (DrawControls) instead of an empty UI frame.
+    bool drawControls = false;
 };
 
 } // namespace ZetorvinTest

@@ -71,7 +71,9 @@ TEST(ObjectPushConstants, MatricesColourAndBoundsOfAnEntityWithoutModel)
     ExpectNear(scaled.normalMatrix, glm::scale(glm::mat4(1.0f), glm::vec3(0.5f, 0.25f, 0.125f)));
 }
 
-TEST(DistanceSortedList, AscendingWithEqualDistancesKeptAndOrderedForTheBackToFrontWalk)
+// The sorted pass walks this list from its end (SortedPassDrawsFromTheBackToTheFront in
+// DrawingGpuTest.cpp); here the order itself.
+TEST(DistanceSortedList, AscendingWithEqualDistancesKeptInDescendingIdOrder)
 {
     ZeCamera camera;
     camera.SetView({0.0f, 0.0f, 10.0f}, {0.0f, 3.1415927f, 0.0f});
@@ -95,10 +97,10 @@ TEST(DistanceSortedList, AscendingWithEqualDistancesKeptAndOrderedForTheBackToFr
     const DrawContext context{frame, VK_NULL_HANDLE, VK_PIPELINE_BIND_POINT_GRAPHICS, list, {}};
     const DistanceSortedList sorted = BuildDistanceSortedList(context);
     ASSERT_EQ(sorted.size(), 6u);
-    std::vector<uint32_t> backToFront;
-    for (auto it = sorted.rbegin(); it != sorted.rend(); ++it)
-        backToFront.push_back(it->second);
-    EXPECT_EQ(backToFront, (std::vector<uint32_t>{5, 7, 2, 9, 3, 1}));
+    std::vector<uint32_t> ids;
+    for (const auto& [distance, id] : sorted)
+        ids.push_back(id);
+    EXPECT_EQ(ids, (std::vector<uint32_t>{1, 3, 9, 2, 7, 5}));
     EXPECT_NEAR(sorted.front().first, 1.0f, 1e-4f);
     EXPECT_NEAR(sorted.back().first, 100.0f, 1e-3f);
 }

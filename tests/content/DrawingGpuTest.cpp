@@ -9,12 +9,14 @@
 #include "ObjectPushConstants.hpp"
 #include "PassIds.hpp"
 #include "SceneDrawing.hpp"
+#include "ZeCamera.hpp"
 #include "ZeMaterial.hpp"
 #include "ZeModel.hpp"
 #include "ZeRenderer.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -91,6 +93,27 @@ protected:
         for (const RecordedCommand& command : RecordedOf(Recorded::BindPipeline))
             bound.push_back(command.pipeline);
         return bound;
+    }
+
+    // The colours of the pushed object blocks, in the order they were recorded.
+    static std::vector<glm::vec4> PushedColours()
+    {
+        std::vector<glm::vec4> colours;
+        for (const RecordedCommand& push : RecordedOf(Recorded::PushConstants))
+            colours.push_back(ObjectBlock(push).color);
+        return colours;
+    }
+
+    // Adds an entity to `list` and returns its id.
+    static uint32_t Add(RenderList& list, const char* name, std::shared_ptr<ZeModel> model,
+                        std::vector<std::shared_ptr<ZeMaterial>> materials, glm::vec3 at, glm::vec4 color)
+    {
+        ZeEntity entity(name, std::move(model), std::move(materials));
+        entity.transform.translation = at;
+        entity.color = color;
+        const uint32_t id = entity.id;
+        list.emplace(id, std::move(entity));
+        return id;
     }
 
     std::unique_ptr<ZetorvinTest::BareScene> scene;
@@ -224,6 +247,79 @@ TEST_F(Drawing, NoPushWhenTheMaterialHasNoPushConstants)
     EXPECT_EQ(pushes[0].stages,
               static_cast<VkShaderStageFlags>(VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT));
     EXPECT_EQ(pushes[0].bytes.size(), sizeof(ObjectPushConstants));
+}
+
+// The sorted pass draws its entities farthest from the camera first (shape 0 each, also those
+// without a model), binds a material only where it differs from the one drawn before, and leaves
+// out an entity without a material. Equal distances draw in ascending id order.
+TEST_F(Drawing, SortedPassDrawsFromTheBackToTheFront)
+{
+    const auto a = Material(), b = Material();
+    ZeCamera camera;
+    camera.SetView({0.0f, 0.0f, 10.0f}, {0.0f, 3.1415927f, 0.0f});
+    frame.camera = &camera;
+    const glm::vec4 far(0.1f), tieFirst(0.2f), tieSecond(0.3f), middle(0.4f), near(0.5f), none(0.6f);
+    RenderList list;
+    // Added out of order, so that neither the ids nor the insertion order gives the answer.
+    Add(list, "Near", Shapes(scene->device, {3}, {true}), {a}, {0.0f, 0.0f, 9.0f}, near);
+    const uint32_t firstTie = Add(list, "TieA", nullptr, {a}, {6.0f, 0.0f, 10.0f}, tieFirst);
+    Add(list, "Far", Shapes(scene->device, {9, 12}, {true, true}), {b, a}, {0.0f, 0.0f, -20.0f}, far);
+    Add(list, "NoMaterial", Shapes(scene->device, {3}, {false}), {}, {0.0f, 0.0f, -40.0f}, none);
+    const uint32_t secondTie = Add(list, "TieB", nullptr, {a}, {0.0f, 6.0f, 10.0f}, tieSecond);
+    Add(list, "Middle", Shapes(scene->device, {7}, {false}), {b}, {0.0f, 0.0f, 7.0f}, middle);
+    ASSERT_LT(firstTie, secondTie);
+
+    DrawSortedPass(DrawContext{frame, RecordingCommandBuffer(), VK_PIPELINE_BIND_POINT_GRAPHICS, list, {}});
+
+    EXPECT_EQ(PushedColours(), (std::vector<glm::vec4>{far, tieFirst, tieSecond, middle, near}));
+    // b for the farthest, a for the two at equal distance, b again, then a.
+    EXPECT_EQ(BoundPipelines(), (std::vector<VkPipeline>{b->pipeline->pipeline, a->pipeline->pipeline,
+                                                         b->pipeline->pipeline, a->pipeline->pipeline}));
+    std::vector<std::pair<Recorded, uint32_t>> draws;
+    for (const RecordedCommand& command : ZetorvinTest::RecordedCommands())
+        if (command.kind == Recorded::Draw || command.kind == Recorded::DrawIndexed)
+            draws.emplace_back(command.kind, command.count);
+    EXPECT_EQ(draws, (std::vector<std::pair<Recorded, uint32_t>>{{Recorded::DrawIndexed, 9},
+                                                                 {Recorded::Draw, 6},
+                                                                 {Recorded::Draw, 6},
+                                                                 {Recorded::Draw, 7},
+                                                                 {Recorded::DrawIndexed, 3}}))
+        << "shape 0 of each; six placed vertices for an entity without a model";
+}
+
+// A pass drawn with one material binds it once, also for an empty list, and draws shape 0 of
+// every entity that has a model with it, whatever materials the entities hold themselves.
+TEST_F(Drawing, ListWithOneMaterialBindsItOnceAndDrawsShapeZeroOfEachModel)
+{
+    const auto pass = Material(), own = Material();
+    RenderList list;
+    DrawListWithMaterial(
+        DrawContext{frame, RecordingCommandBuffer(), VK_PIPELINE_BIND_POINT_GRAPHICS, list, pass});
+    EXPECT_EQ(BoundPipelines(), std::vector<VkPipeline>{pass->pipeline->pipeline}) << "an empty list";
+    EXPECT_EQ(ZetorvinTest::RecordedCommands().size(), 1u) << "nothing but the bind";
+
+    ZetorvinTest::ClearRecordedCommands();
+    const glm::vec4 three(0.1f), plain(0.2f);
+    Add(list, "ThreeShapes", Shapes(scene->device, {3, 6, 9}, {true, false, true}), {own, own, own}, {},
+        three);
+    Add(list, "NoModel", nullptr, {own}, {}, glm::vec4(0.3f));
+    Add(list, "Plain", Shapes(scene->device, {5}, {false}), {}, {}, plain);
+    DrawListWithMaterial(
+        DrawContext{frame, RecordingCommandBuffer(), VK_PIPELINE_BIND_POINT_GRAPHICS, list, pass});
+
+    EXPECT_EQ(BoundPipelines(), std::vector<VkPipeline>{pass->pipeline->pipeline});
+    const std::vector<glm::vec4> colours = PushedColours();
+    EXPECT_EQ(colours.size(), 2u) << "the entity without a model is left out";
+    EXPECT_NE(std::find(colours.begin(), colours.end(), three), colours.end());
+    EXPECT_NE(std::find(colours.begin(), colours.end(), plain), colours.end());
+    for (const RecordedCommand& push : RecordedOf(Recorded::PushConstants))
+        EXPECT_EQ(push.layout, pass->pipelineLayout);
+    const std::vector<RecordedCommand> indexed = RecordedOf(Recorded::DrawIndexed);
+    const std::vector<RecordedCommand> unindexed = RecordedOf(Recorded::Draw);
+    ASSERT_EQ(indexed.size(), 1u) << "shape 0 of the three-shape model only";
+    EXPECT_EQ(indexed[0].count, 3u);
+    ASSERT_EQ(unindexed.size(), 1u);
+    EXPECT_EQ(unindexed[0].count, 5u);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
-// Draws asked to bind a material that is absent. Nothing is recorded: the command buffer here is
-// a null handle, so any bind, push or draw reaching Vulkan would crash the test.
+// Draws asked to bind a material that is absent. Nothing is recorded into the stand-in command
+// buffer (RecordedCommands.hpp); the model and materials are stand-ins that are only compared,
+// so a bind or draw that looked into them would crash the test.
+#include "RecordedCommands.hpp"
+
 #include "SceneDrawing.hpp"
 
 #include "ZeRenderer.hpp"
@@ -26,17 +29,20 @@ TEST(EmptyMaterialDraw, NeitherBoundNorDrawnWith)
     entity.SetModel(StandIn<ZeModel>(owner));
     list.emplace(entity.id, std::move(entity));
 
+    ZetorvinTest::ClearRecordedCommands();
+    const VkCommandBuffer commands = ZetorvinTest::RecordingCommandBuffer();
+
     // A pass whose one material is absent draws nothing.
-    DrawListWithMaterial(DrawContext{frame, VK_NULL_HANDLE, VK_PIPELINE_BIND_POINT_GRAPHICS, list, nullptr});
+    DrawListWithMaterial(DrawContext{frame, commands, VK_PIPELINE_BIND_POINT_GRAPHICS, list, nullptr});
+    EXPECT_TRUE(ZetorvinTest::RecordedCommands().empty());
 
     // An absent wanted material binds nothing and leaves the last-bound one as it was.
     const std::shared_ptr<ZeMaterial> previous = StandIn<ZeMaterial>(owner);
     std::shared_ptr<ZeMaterial> lastBound = previous;
-    EXPECT_FALSE(
-        BindMaterialIfChanged(nullptr, lastBound, frame, VK_NULL_HANDLE, VK_PIPELINE_BIND_POINT_GRAPHICS));
+    EXPECT_FALSE(BindMaterialIfChanged(nullptr, lastBound, frame, commands, VK_PIPELINE_BIND_POINT_GRAPHICS));
     EXPECT_EQ(lastBound, previous);
     std::shared_ptr<ZeMaterial> noneYet;
-    EXPECT_FALSE(
-        BindMaterialIfChanged(nullptr, noneYet, frame, VK_NULL_HANDLE, VK_PIPELINE_BIND_POINT_GRAPHICS));
+    EXPECT_FALSE(BindMaterialIfChanged(nullptr, noneYet, frame, commands, VK_PIPELINE_BIND_POINT_GRAPHICS));
     EXPECT_EQ(noneYet, nullptr);
+    EXPECT_TRUE(ZetorvinTest::RecordedCommands().empty());
 }

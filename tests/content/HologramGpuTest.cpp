@@ -3,7 +3,6 @@
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
 
-#include "EffectUniforms.hpp"
 #include "PassIds.hpp"
 #include "ZeModel.hpp"
 #include "ZeRenderer.hpp"
@@ -64,65 +63,14 @@ Rect ProjectBounds(const ZeEntity& entity, const ZeCamera& camera, uint32_t widt
 }
 } // namespace
 
-namespace
-{
-float Linear(uint8_t srgb)
-{
-    const float c = srgb / 255.0f;
-    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
-}
-
-uint8_t Srgb(float linear)
-{
-    const float c = std::clamp(linear, 0.0f, 1.0f);
-    const float e = c <= 0.0031308f ? c * 12.92f : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-    return static_cast<uint8_t>(std::lround(e * 255.0f));
-}
-
-// What the final post-process shows, worked out on the host for looking at (the swap-chain
-// image cannot be read back): the main colour plus the bilinearly enlarged bloom result times
-// the pulsed intensity, through the same shoulder curve.
-void SaveComposite(const Picture& main, const std::vector<uint8_t>& bloomRgba, uint32_t bloomWidth,
-                   uint32_t bloomHeight, float intensity, const std::string& path)
-{
-    Picture out = main;
-    for (uint32_t y = 0; y < main.height; ++y)
-        for (uint32_t x = 0; x < main.width; ++x)
-        {
-            const float bx = (x + 0.5f) * bloomWidth / main.width - 0.5f;
-            const float by = (y + 0.5f) * bloomHeight / main.height - 0.5f;
-            const int x0 = std::clamp(static_cast<int>(std::floor(bx)), 0, static_cast<int>(bloomWidth) - 1);
-            const int y0 = std::clamp(static_cast<int>(std::floor(by)), 0, static_cast<int>(bloomHeight) - 1);
-            const int x1 = std::min(x0 + 1, static_cast<int>(bloomWidth) - 1);
-            const int y1 = std::min(y0 + 1, static_cast<int>(bloomHeight) - 1);
-            const float fx = std::clamp(bx - x0, 0.0f, 1.0f), fy = std::clamp(by - y0, 0.0f, 1.0f);
-            uint8_t* p = &out.bgra[(size_t{y} * main.width + x) * 4];
-            for (int c = 0; c < 3; ++c)
-            {
-                auto at = [&](int u, int v)
-                { return Linear(bloomRgba[(size_t(v) * bloomWidth + u) * 4 + c]); };
-                const float glow = (at(x0, y0) * (1 - fx) + at(x1, y0) * fx) * (1 - fy) +
-                                   (at(x0, y1) * (1 - fx) + at(x1, y1) * fx) * fy;
-                const int bgr = 2 - c;
-                float v = Linear(p[bgr]) + glow * intensity;
-                const float shoulder = 0.8f;
-                if (v > shoulder)
-                    v = shoulder + (1.0f - shoulder) * (1.0f - std::exp(-(v - shoulder) / (1.0f - shoulder)));
-                p[bgr] = Srgb(v);
-            }
-        }
-    out.Save(path);
-}
-
-} // namespace
-
 class Hologram : public ZetorvinTest::ValidatedTest
 {
 };
 
 // The application's frame with the hologram alone in the sorted pass over the cleared main target: lit,
 // cyan-leaning pixels inside its projected bounds, untouched black outside. The frame also runs the bloom
-// chain and the final post-process; both pictures are saved next to the tests for looking at.
+// chain and the final post-process; the main target and the presented frame are saved next to the tests
+// for looking at.
 TEST_F(Hologram, DrawnInTheSortedPassLightsOnlyWhereTheModelProjects)
 {
     ZetorvinApp app;
@@ -132,6 +80,7 @@ TEST_F(Hologram, DrawnInTheSortedPassLightsOnlyWhereTheModelProjects)
     const ZeCamera& camera = frames.camera;
 
     const float time = 1.3f;
+    renderer.CaptureNextPresent(std::string("hologram_final.png"));
     const uint32_t image = frames.RunFrame(time, 0.016f);
     vkDeviceWaitIdle(app.device.device);
 
@@ -139,11 +88,6 @@ TEST_F(Hologram, DrawnInTheSortedPassLightsOnlyWhereTheModelProjects)
     Picture picture{main.details.width, main.details.height,
                     ZetorvinTest::ReadBack(app.device, main, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4)};
     picture.Save("hologram_main.png");
-    const ZeTexture& bloomHalf =
-        *renderer.swapChain->postProcessAttachments.at(BloomHalfAttachment).at(image);
-    SaveComposite(picture, ZetorvinTest::ReadBack(app.device, bloomHalf, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4),
-                  bloomHalf.details.width, bloomHalf.details.height,
-                  MakeBloomUniforms(app.tuning, time).intensity, "hologram_final.png");
 
     const ZeEntity& hologram = app.sortedList.begin()->second;
     // Tiles reach past the bounds of their centres by their own size.

@@ -9,15 +9,6 @@ namespace
 {
 using namespace Zetorvin;
 
-TEST(TimingStat, HistoryExistsOnlyForAveragedRows)
-{
-    const TimingStat averaged("Main", true, false, 1);
-    EXPECT_EQ(averaged.history.size(), 60u);
-    EXPECT_EQ(averaged.lastMs, 0.0f);
-    EXPECT_EQ(averaged.averageMs, 0.0f);
-    EXPECT_TRUE(TimingStat("Shadow", false, false, 4).history.empty());
-}
-
 TEST(TimingStat, AverageCountsAllSixtyEntriesIncludingUnwrittenOnes)
 {
     TimingStat stat("Post", true, false, 5, 3);

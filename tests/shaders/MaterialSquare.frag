@@ -1,13 +1,14 @@
 #version 450
 
 // A bright square on black in both colour targets of the main pass: the known input of the bloom
-// chain. The push block gives the square's centre (xy) and half its size (zw) in texture
-// coordinates.
-layout(push_constant) uniform Square
+// chain. The square is placed by the object block an entity without a model pushes: its centre
+// is the placement's translation (xy) and half its size the placement's scale (xy), both in
+// texture coordinates.
+layout(push_constant) uniform Object
 {
-    vec4 rect;
+    mat4 model;
 }
-square;
+object;
 
 layout(location = 0) in vec2 inUv;
 layout(location = 0) out vec4 outMain;
@@ -15,8 +16,9 @@ layout(location = 1) out vec4 outSecond;
 
 void main()
 {
-    vec2 distance = abs(inUv - square.rect.xy);
-    float inside = float(all(lessThanEqual(distance, square.rect.zw)));
+    vec2 distance = abs(inUv - object.model[3].xy);
+    vec2 halfSize = vec2(object.model[0].x, object.model[1].y);
+    float inside = float(all(lessThanEqual(distance, halfSize)));
     outMain = vec4(vec3(inside), 1.0);
     outSecond = vec4(vec3(inside), 1.0);
 }

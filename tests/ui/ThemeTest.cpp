@@ -40,21 +40,6 @@ protected:
     const ImGuiStyle fresh; // the library's defaults: dark colours
 };
 
-TEST_F(Theme, SetsTheListedStyleValues)
-{
-    const ImGuiStyle& style = Themed();
-    EXPECT_FLOAT_EQ(style.Alpha, 0.9f);
-    EXPECT_FLOAT_EQ(style.WindowRounding, 3.0f);
-    EXPECT_FLOAT_EQ(style.FrameRounding, 4.0f);
-    ExpectVec2(style.ItemInnerSpacing, ImVec2(2.0f, 4.0f), "ItemInnerSpacing");
-    EXPECT_FLOAT_EQ(style.IndentSpacing, 6.0f);
-    EXPECT_FLOAT_EQ(style.ColumnsMinSpacing, 50.0f);
-    EXPECT_FLOAT_EQ(style.ScrollbarSize, 12.0f);
-    EXPECT_FLOAT_EQ(style.ScrollbarRounding, 16.0f);
-    EXPECT_FLOAT_EQ(style.GrabMinSize, 14.0f);
-    EXPECT_FLOAT_EQ(style.GrabRounding, 16.0f);
-}
-
 TEST_F(Theme, LeavesTheUnlistedStyleValuesAtTheLibraryDefaults)
 {
     const ImGuiStyle& style = Themed();

@@ -1,5 +1,6 @@
-// The tuning panel's plain parts: parameter defaults, the animation choice, auto-play and the
-// frame budget. The panel's controls and the timing section as built: PanelGpuTest.cpp.
+// The tuning panel's plain parts: the animation choice, auto-play and the UI set-up record. The
+// panel's controls and the timing section as built (the frame budget among them):
+// PanelGpuTest.cpp; the defaults' effect on the picture: the reference picture (DemoRunE2eTest).
 #include "TuningPanel.hpp"
 #include "ImGuiSetup.hpp"
 
@@ -13,32 +14,6 @@
 namespace
 {
 using namespace Zetorvin;
-using P = TuningParameters;
-
-// Every tuning parameter with its default.
-const std::pair<float P::*, float> kFloatDefaults[] = {
-    {&P::downsampleSpread, 1.5f},     {&P::upsampleSpread, 1.1f},    {&P::intensity, 1.0f},
-    {&P::pulseBoost, 0.5f},           {&P::pulseRate, 2.0f},         {&P::patternRepeat, 0.75f},
-    {&P::patternRate, 3.0f},          {&P::patternDensity, 0.85f},   {&P::viewCullThreshold, 0.25f},
-    {&P::tileScaleMin, 0.0f},         {&P::tileScaleMax, 0.85f},     {&P::camDistInfluence, 15.0f},
-    {&P::camDistExpo, 2.5f},          {&P::emissiveIntensity, 0.6f}, {&P::undulateXZExtents, 2.0f},
-    {&P::undulateYExtents, 2.0f},     {&P::fringeExpo, 2.5f},        {&P::undulateRate, 3.5f},
-    {&P::undulateOffsetScale, 30.0f}, {&P::strobeGradient, 1.0f},    {&P::strobeSlice, 4.0f},
-    {&P::animExtents, 0.5f},          {&P::tornadoProgress, 0.0f},   {&P::explosionProgress, 0.0f},
-    {&P::burstProgress, 0.0f},        {&P::gridifyProgress, 0.0f}};
-const std::pair<bool P::*, bool> kFlagDefaults[] = {
-    {&P::enableStrobing, true},     {&P::enableViewCulling, true}, {&P::enableCamDistScaling, true},
-    {&P::enableBillboarding, true}, {&P::billboardPerQuad, true},  {&P::enableAnimPattern, true},
-    {&P::enableLighting, true}};
-
-TEST(TuningParameters, StartAtTheirDefaults)
-{
-    const TuningParameters tuning;
-    for (const auto& [member, value] : kFloatDefaults)
-        EXPECT_EQ(tuning.*member, value);
-    for (const auto& [member, value] : kFlagDefaults)
-        EXPECT_EQ(tuning.*member, value);
-}
 
 TEST(TuningPanel, ChoosingAnAnimationClearsTheOtherThreeProgressValues)
 {
@@ -88,14 +63,6 @@ TEST(TuningPanel, AutoPlayWrapsAcrossThePeriodAndRestsAtOneBeyondIt)
         EXPECT_GE(progress, 0.0f);
         EXPECT_LE(progress, 1.0f);
     }
-}
-
-TEST(FrameBudget, OverOnlyAboveOneSixtyHertzFrame)
-{
-    EXPECT_FALSE(OverFrameBudget(16.666666f));
-    EXPECT_TRUE(OverFrameBudget(16.67f));
-    EXPECT_FALSE(OverFrameBudget(0.0f));
-    EXPECT_EQ(kFrameGraphMaxMs, 20.833332f);
 }
 
 TEST(ImGuiSetup, InitRecordNamesTheTargetAndLeavesEveryOtherFieldZero)

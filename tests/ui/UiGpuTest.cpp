@@ -1,6 +1,7 @@
 // The scene's UI on a real device and window: the UI library's set-up and shutdown, the panel
 // drawn by the UI pass's render pass, the timing section over real frames, and the window icon
 // with the logo entity.
+#include "AppFrames.hpp"
 #include "BareScene.hpp"
 #include "ExpectThrowMessage.hpp"
 #include "TestImages.hpp"
@@ -256,18 +257,21 @@ TEST_F(SceneUi, PanelIsDrawnByTheUiPassWhereItsWindowIsInTheThemeColours)
         EXPECT_NEAR(channel(title, c), SrgbByte(teal[c] * a + (1.0f - a)), 3) << "channel " << c;
 }
 
+// The panel's timing section in the application's own frames (its recording of all sixteen
+// passes, the UI pass with the panel's draw data).
 TEST_F(SceneUi, TimingSectionReadsThePassTimesOfRealFrames)
 {
     ZetorvinApp app;
-    app.InitImGui(app.windowSettings.window);
+    ZetorvinTest::AppFrames frames(app);
+    frames.drawControls = true;
     ZeRenderer& renderer = app.renderer;
     const std::vector<TimingStat>& rows = TimingRows();
-    int drawn = 0;
     bool firstSampleChecked = false;
     for (int frame = 0; frame < 25; ++frame)
     {
         const uint64_t before = renderer.frameCounter;
-        app.DrawControls(0.1f * static_cast<float>(frame));
+        frames.RunFrame(0.1f * static_cast<float>(frame), 0.016f);
+        ASSERT_NE(ImGui::FindWindowByName("ZeTorvin Controls"), nullptr);
         if (before == 2)
         {
             // The first shown frame takes a sample of every row.
@@ -279,42 +283,12 @@ TEST_F(SceneUi, TimingSectionReadsThePassTimesOfRealFrames)
             EXPECT_EQ(timingHistoryIndex, 1);
             firstSampleChecked = true;
         }
-        if (!renderer.BeginFrame())
-        {
-            ImGui::EndFrame();
-            continue;
-        }
-        for (uint32_t pass : renderer.frameOrder)
-        {
-            VkCommandBuffer commands = renderer.GetCommandBuffer(pass);
-            if (pass == ComputePass || pass == ReadBackPass)
-                renderer.WriteTimestamp(pass, false);
-            else if (pass == CopyPass)
-            {
-                renderer.CopyMainColorAndDepth(VK_NULL_HANDLE, VK_NULL_HANDLE, 1);
-                continue;
-            }
-            else
-                renderer.BeginRenderPass(pass);
-            if (pass == UIPass)
-            {
-                ImGui::Render();
-                ImGui_ImplVulkan_RenderDrawData(ImGui::GetDrawData(), commands);
-                ++drawn;
-            }
-            renderer.WriteTimestamp(pass, true);
-            if (pass != ComputePass && pass != ReadBackPass)
-                vkCmdEndRenderPass(commands);
-        }
-        renderer.EndFrame();
     }
     EXPECT_TRUE(firstSampleChecked);
-    EXPECT_GE(drawn, 20);
     // 23 shown frames: samples on the first and the twenty-first.
     EXPECT_EQ(timingHistoryIndex, 2);
     EXPECT_EQ(timingSampleCounter, 23 % 20);
     EXPECT_GT(rows[kTotalRow].history[1], 0.0f);
-    app.ShutdownImGui();
 }
 
 // A stand-in for the logo's material on the UI pass, registered under its name.
