@@ -36,7 +36,9 @@ public:
     // Stores the job and moves idle -> posted; in any other state the job is dropped.
     void AssignJob(std::function<void()> job);
 
-    // The feedback analysis of a virtual-texture component over a read-back image.
+    // The feedback analysis of a virtual-texture component over a read-back image, which the job
+    // reads in place. (The demo's loop posts through the scene's feedback hand-over instead,
+    // whose job copies the pixels first.)
     template <typename Component>
     void AssignJob(void* pixels, uint32_t width, uint32_t height, Component* component)
     {

@@ -4,11 +4,15 @@
 #include "PassIds.hpp"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 namespace Zetorvin
 {
+
+struct BindingInfo;
 
 // The resources a demo material binds; each is described once per CreateMaterials.
 enum class DemoBinding : uint8_t
@@ -28,7 +32,16 @@ enum class DemoBinding : uint8_t
     BloomQuarter,
     BloomEighth,
     BloomSixteenth,
+    // The particle systems' storage pair (both systems' buffers, compute stage), made with the
+    // others; no material binds it.
+    ParticleStorage,
+    ParticleStoragePartner,
 };
+
+inline constexpr size_t kDemoBindingCount = static_cast<size_t>(DemoBinding::ParticleStoragePartner) + 1;
+
+// The descriptions of one CreateMaterials, indexed by DemoBinding (None stays empty).
+using DemoBindings = std::array<std::shared_ptr<BindingInfo>, kDemoBindingCount>;
 
 // One row of the demo's material table: which pass, which fixed-function numbers, which shader
 // files and which resources at bindings 0, 1, 2 and 3.

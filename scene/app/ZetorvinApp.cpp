@@ -92,13 +92,9 @@ void ZetorvinApp::CreateParticleSystems()
     }
 }
 
-void ZetorvinApp::CreateMaterials()
+DemoBindings ZetorvinApp::MakeBindingDescriptions()
 {
-    materialRegistry.clear();
-    terrainComputeMaterial.reset();
-
-    // Each resource is described once and shared by every material that binds it.
-    std::array<std::shared_ptr<BindingInfo>, 15> descriptions;
+    DemoBindings descriptions;
     auto at = [&descriptions](DemoBinding binding) -> std::shared_ptr<BindingInfo>&
     { return descriptions[static_cast<size_t>(binding)]; };
     at(DemoBinding::Scene) = MakeUniformBindingInfo(sceneUniformBuffers, VK_SHADER_STAGE_ALL);
@@ -125,6 +121,20 @@ void ZetorvinApp::CreateMaterials()
     };
     for (const auto& [binding, stages] : textures)
         at(binding) = GetTextureBinding(DemoBindingTexture(binding)->name, stages);
+    // A storage binding is one of a pair: the first one's buffers feed both bindings, alternating
+    // by frame index; the second gives the second binding its type and stages.
+    for (DemoBinding binding : {DemoBinding::ParticleStorage, DemoBinding::ParticleStoragePartner})
+        at(binding) = ZeParticleSystem::MakeBindingInfo(particleSystems);
+    return descriptions;
+}
+
+void ZetorvinApp::CreateMaterials()
+{
+    materialRegistry.clear();
+    terrainComputeMaterial.reset();
+
+    // Each resource is described once and shared by every material that binds it.
+    const DemoBindings descriptions = MakeBindingDescriptions();
 
     // The page-rendering material's textures, compute stage; looked up with the others so that
     // a missing texture fails before any material exists.
@@ -143,7 +153,7 @@ void ZetorvinApp::CreateMaterials()
             createInfo.AddFragmentShader(std::string(row.fragmentShader));
         for (DemoBinding binding : row.bindings)
             if (binding != DemoBinding::None)
-                createInfo.bindings.push_back(at(binding));
+                createInfo.bindings.push_back(descriptions[static_cast<size_t>(binding)]);
         std::shared_ptr<ZeMaterial> material = ZeMaterial::Create(device, std::move(createInfo));
         materialRegistry.try_emplace(std::string(row.name), std::move(material));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BaseScene.hpp"
+#include "DemoMaterials.hpp"
 #include "EffectUniforms.hpp"
 #include "ObjectPushConstants.hpp"
 #include "RunHooks.hpp"
@@ -38,6 +39,10 @@ public:
     void BindPassMaterials() override;
     virtual void CreateParticleSystems();
     virtual void CreateRenderTargets();
+    // The binding descriptions that CreateMaterials shares among its materials, made anew on
+    // each call: the uniform sets, the pass attachments of the current swap chain, the textures
+    // (a texture not registered raises) and the particle systems' storage pair.
+    DemoBindings MakeBindingDescriptions();
     // Writes the bloom and hologram blocks of one frame index from the tuning values.
     void UpdateEffectUniforms(int32_t frameIndex, float time);
     // Records every pass of the current frame into the renderer's command buffers, in

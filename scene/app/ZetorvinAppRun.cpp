@@ -13,6 +13,7 @@
 #include "SceneLights.hpp"
 #include "TerrainPageRenderer.hpp"
 #include "UniformUpload.hpp"
+#include "VirtualTextureFrameSteps.hpp"
 #include "VirtualTextureZeponent.hpp"
 #include "ZeCamera.hpp"
 #include "ZeInputState.hpp"
@@ -57,19 +58,6 @@ struct RunShutdown
         handOver.Forget();
     }
 };
-
-// Every page that holds a slot, as page-list entries (after the atlas lost its content).
-void ResidentPages(const VirtualTextureZeponent& component, std::vector<PageRef>& pages)
-{
-    pages.clear();
-    for (const auto& [key, slot] : component.resident)
-    {
-        uint32_t mip = kVirtualTopMip;
-        while (mip > 0 && key < kFirstPageKey[mip])
-            --mip;
-        pages.push_back({key - kFirstPageKey[mip], mip});
-    }
-}
 
 // A finished job's results: its page table into the shared page-table buffer, then the worker
 // idle again. Nothing submitted reads the buffer then: the last frame's passes have all ended.
@@ -244,27 +232,30 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
                          1, &toHost, 0, nullptr);
     renderer.WriteTimestamp(ReadBackPass, false);
-    const int32_t state = worker.GetState();
-    if (state == WorkerDone)
-        ConsumeFinishedJob(worker, component, *pageTableBuffers.at(index));
-    else if (state == WorkerIdle && component.pending.empty())
+    switch (ChooseHandOverStep(worker.GetState(), component, run.atlasReplaced))
     {
+    case HandOverStep::Consume:
+        ConsumeFinishedJob(worker, component, *pageTableBuffers.at(index));
+        break;
+    case HandOverStep::Post:
         run.handOver.Post(worker, feedback.handles.staging->mapped, feedbackWidth, feedbackHeight,
                           static_cast<uint32_t>(frame.imageIndex), &component);
+        break;
+    case HandOverStep::None:
+        break;
     }
     renderer.WriteTimestamp(ReadBackPass, true);
 
     // 2: the pages placed by the last job (or, after the atlas was replaced, every resident
-    // page) into their atlas slots, while no job runs; then they wait to be marked valid.
+    // page: the read-back pass posted nothing then) into their atlas slots, while no job runs;
+    // then they wait to be marked valid.
     commands = renderer.GetCommandBuffer(ComputePass);
     RecordAtlasWriteBarrier(commands, atlas);
     renderer.WriteTimestamp(ComputePass, false);
-    if (worker.GetState() == WorkerIdle && (run.atlasReplaced || !component.pending.empty()))
+    const PageRenderStep pageStep = ChoosePageRenderStep(worker.GetState(), component, run.atlasReplaced);
+    if (pageStep != PageRenderStep::None)
     {
-        if (run.atlasReplaced)
-            ResidentPages(component, run.pagesToRender);
-        else
-            run.pagesToRender.assign(component.pending.begin(), component.pending.end());
+        PagesToRender(pageStep, component, run.pagesToRender);
         RecordPageRendering(commands, *terrainComputeMaterial, frame, run.pagesToRender,
                             component.PageTable());
         MoveRenderedPages(component);

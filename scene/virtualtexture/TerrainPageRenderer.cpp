@@ -98,10 +98,4 @@ void RecordPageRendering(VkCommandBuffer commandBuffer, ZeMaterial& computeMater
     }
 }
 
-void MoveRenderedPages(VirtualTextureZeponent& component)
-{
-    component.rendered.insert(component.rendered.end(), component.pending.begin(), component.pending.end());
-    component.pending.clear();
-}
-
 } // namespace Zetorvin

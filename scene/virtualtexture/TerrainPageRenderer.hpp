@@ -47,7 +47,4 @@ void RecordPageRendering(VkCommandBuffer commandBuffer, ZeMaterial& computeMater
                          const FrameInfo& frameInfo, const std::vector<PageRef>& pending,
                          const VirtualPageTable& table);
 
-// Hands the recorded pages on: appends `pending` to `rendered` in order and empties `pending`.
-void MoveRenderedPages(VirtualTextureZeponent& component);
-
 } // namespace Zetorvin

@@ -5,6 +5,7 @@
 #include "DemoMaterials.hpp"
 #include "SpirvRules.hpp"
 #include "ZeMaterial.hpp"
+#include "ZeParticleSystem.hpp"
 #include "ZePipeline.hpp"
 #include "ZeSwapChain.hpp"
 #include "ZeWorker.hpp"
@@ -106,6 +107,35 @@ TEST_F(DemoContent, RenderTargetsMaterialsObjectsAndPassBindings)
     const auto hologram = app.GetMaterial("VolumetricHologramMaterial");
     EXPECT_EQ(hologram->colorAttachmentCount, 2u);
     EXPECT_EQ(hologram->bindings[3], app.GetMaterial("VisibilityMaterial")->bindings[1]); // the height map
+
+    // The descriptions the materials share hold the particle systems' storage pair too: two
+    // descriptions, each over both systems' whole buffers in list order, for compute shaders.
+    // No material binds it.
+    const DemoBindings descriptions = app.MakeBindingDescriptions();
+    for (size_t binding = 1; binding < descriptions.size(); ++binding)
+        EXPECT_NE(descriptions[binding], nullptr) << "binding " << binding;
+    const auto& storage = descriptions[static_cast<size_t>(DemoBinding::ParticleStorage)];
+    const auto& partner = descriptions[static_cast<size_t>(DemoBinding::ParticleStoragePartner)];
+    EXPECT_NE(storage, partner);
+    ASSERT_EQ(app.particleSystems.size(), 2u);
+    for (const auto& pair : {storage, partner})
+    {
+        ASSERT_NE(pair, nullptr);
+        EXPECT_EQ(pair->descriptorType, static_cast<uint32_t>(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER));
+        EXPECT_EQ(pair->stageFlags, static_cast<uint32_t>(VK_SHADER_STAGE_COMPUTE_BIT));
+        EXPECT_FALSE(pair->dynamic);
+        ASSERT_EQ(pair->infos.size(), 2u);
+        for (size_t i = 0; i < 2; ++i)
+        {
+            EXPECT_EQ(pair->infos[i].buffer.buffer, app.particleSystems[i]->particleBuffer->buffer) << i;
+            EXPECT_EQ(pair->infos[i].buffer.offset, 0u) << i;
+            EXPECT_EQ(pair->infos[i].buffer.range, app.particleSystems[i]->bufferSize) << i;
+        }
+    }
+    for (const auto& [name, material] : app.materialRegistry)
+        for (const auto& binding : material->bindings)
+            EXPECT_NE(binding->descriptorType, static_cast<uint32_t>(VK_DESCRIPTOR_TYPE_STORAGE_BUFFER))
+                << name;
 
     // Re-creation replaces every material; an entity made before keeps its own.
     // Held, so that no new material can be given a freed one's address.

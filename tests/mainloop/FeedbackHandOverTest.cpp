@@ -1,10 +1,13 @@
 // The hand-over of the read-back feedback to the worker, with three read-back buffers (one per
-// swap-chain image) that the read-back pass writes every frame, also while a job runs. Also
+// swap-chain image) that the read-back pass writes every frame, also while a job runs. Each
+// simulated frame takes the frame code's own steps: the read-back pass's hand-over step, then
+// the compute pass's page-rendering step (the pages' texels are the GPU tests' concern). Also
 // built and run under ThreadSanitizer (scripts/tests.d/tsan-worker.sh): a write into a buffer
-// that a job still reads would be reported there.
+// that a job still reads, or a read of the page lists while a job runs, would be reported there.
 #include "FeedbackImage.hpp"
 
 #include "FeedbackHandOver.hpp"
+#include "VirtualTextureFrameSteps.hpp"
 #include "VirtualTextureZeponent.hpp"
 #include "ZeWorker.hpp"
 
@@ -12,6 +15,8 @@
 
 #include <array>
 #include <chrono>
+#include <memory>
+#include <set>
 #include <thread>
 
 namespace
@@ -37,57 +42,96 @@ size_t ResidentLevelZeroPages(const VirtualTextureZeponent& vt)
         count += key < kFirstPageKey[1] ? 1 : 0;
     return count;
 }
+
+// The frames of one run on the host: the worker (replaced as a re-creation replaces it), the
+// hand-over, the component and what the frame code keeps between frames.
+struct HostFrames
+{
+    VirtualTextureZeponent vt;
+    FeedbackHandOver handOver;
+    bool atlasReplaced = false;
+    std::vector<PageRef> pagesToRender;
+    // Last, so that it stops before what its jobs use goes.
+    std::unique_ptr<ZeWorker> worker = std::make_unique<ZeWorker>();
+
+    // The read-back pass's step over `image`'s buffer (already written), then the compute
+    // pass's step; `consume` reads a finished job's results before the worker is set idle.
+    // Returns the two steps taken.
+    template <typename Consume>
+    std::pair<HandOverStep, PageRenderStep> Frame(const ZetorvinTest::FeedbackImage& image, uint32_t index,
+                                                  Consume&& consume)
+    {
+        const HandOverStep handOverStep = ChooseHandOverStep(worker->GetState(), vt, atlasReplaced);
+        if (handOverStep == HandOverStep::Consume)
+        {
+            consume();
+            worker->SetIdle();
+        }
+        else if (handOverStep == HandOverStep::Post)
+        {
+            EXPECT_TRUE(handOver.Post(*worker, image.bytes.data(), static_cast<uint32_t>(image.width),
+                                      static_cast<uint32_t>(image.height), index, &vt));
+        }
+        const PageRenderStep pageStep = ChoosePageRenderStep(worker->GetState(), vt, atlasReplaced);
+        if (pageStep != PageRenderStep::None)
+        {
+            PagesToRender(pageStep, vt, pagesToRender);
+            MoveRenderedPages(vt);
+            atlasReplaced = false;
+        }
+        return {handOverStep, pageStep};
+    }
+
+    // A swap-chain re-creation: the worker replaced (a started job ends first) and a new, empty
+    // atlas.
+    void Recreate()
+    {
+        worker = std::make_unique<ZeWorker>();
+        handOver.Forget();
+        atlasReplaced = true;
+    }
+};
 } // namespace
 
 TEST(FeedbackHandOver, EveryJobAnalysesOneWholeFrameWhileTheReadBackPassWritesEachFrame)
 {
-    VirtualTextureZeponent vt;
-    FeedbackHandOver handOver;
+    HostFrames frames;
     // Jobs of varying length, so that frames overtake them and come back to the image they hold.
     uint32_t jobs = 0;
-    handOver.jobProbe = [&jobs]
+    frames.handOver.jobProbe = [&jobs]
     { std::this_thread::sleep_for(std::chrono::microseconds(50 * (++jobs % 7))); };
     std::array<ZetorvinTest::FeedbackImage, 3> buffers{ZetorvinTest::FeedbackImage(kWidth, kHeight),
                                                        ZetorvinTest::FeedbackImage(kWidth, kHeight),
                                                        ZetorvinTest::FeedbackImage(kWidth, kHeight)};
     uint32_t postedPage = 0;
     size_t checked = 0;
+    for (uint32_t frame = 0; frame < 600; ++frame)
     {
-        ZeWorker worker;
-        for (uint32_t frame = 0; frame < 600; ++frame)
-        {
-            const uint32_t image = frame % 3;
-            const uint32_t page = frame % 32;
-            // The read-back pass's copy into this image's buffer, as the GPU would make it.
-            handOver.WaitUntilReleased(worker, image);
-            FillFrame(buffers[image], page);
-
-            const int32_t state = worker.GetState();
-            if (state == WorkerDone)
-            {
-                // The job saw exactly the frame it was posted with.
-                EXPECT_EQ(ResidentLevelZeroPages(vt), 1u) << "frame " << frame;
-                EXPECT_TRUE(vt.resident.contains(postedPage)) << "frame " << frame;
-                ++checked;
-                vt.rendered.insert(vt.rendered.end(), vt.pending.begin(), vt.pending.end());
-                vt.pending.clear();
-                worker.SetIdle();
-            }
-            else if (state == WorkerIdle && vt.pending.empty())
-            {
-                ASSERT_TRUE(handOver.Post(worker, buffers[image].bytes.data(), kWidth, kHeight, image, &vt));
-                postedPage = page;
-            }
-            // The submission starts a posted job once the copy has completed.
-            worker.Start();
-            std::this_thread::sleep_for(20us);
-        }
-        while (worker.GetState() == WorkerStarted)
-            std::this_thread::yield();
+        const uint32_t image = frame % 3;
+        const uint32_t page = frame % 32;
+        // The read-back pass's copy into this image's buffer, as the GPU would make it.
+        frames.handOver.WaitUntilReleased(*frames.worker, image);
+        FillFrame(buffers[image], page);
+        const auto [handOverStep, pageStep] =
+            frames.Frame(buffers[image], image,
+                         [&]
+                         {
+                             // The job saw exactly the frame it
+                             // was posted with.
+                             EXPECT_EQ(ResidentLevelZeroPages(frames.vt), 1u) << "frame " << frame;
+                             EXPECT_TRUE(frames.vt.resident.contains(postedPage)) << "frame " << frame;
+                             ++checked;
+                         });
+        if (handOverStep == HandOverStep::Post)
+            postedPage = page;
+        // The submission starts a posted job once the copy has completed.
+        frames.worker->Start();
+        std::this_thread::sleep_for(20us);
     }
+    frames.worker->Settle();
     EXPECT_GT(checked, 20u);
-    EXPECT_GE(handOver.JobsCompleted(), checked);
-    EXPECT_GT(handOver.LastJobNanoseconds(), 0u);
+    EXPECT_GE(frames.handOver.JobsCompleted(), checked);
+    EXPECT_GT(frames.handOver.LastJobNanoseconds(), 0u);
 }
 
 TEST(FeedbackHandOver, HoldsOnlyItsImageUntilTheJobHasCopiedIt)
@@ -115,9 +159,8 @@ TEST(FeedbackHandOver, HoldsOnlyItsImageUntilTheJobHasCopiedIt)
         while (worker.GetState() != WorkerDone)
             std::this_thread::yield();
         EXPECT_TRUE(vt.resident.contains(3u));
-        vt.rendered.insert(vt.rendered.end(), vt.pending.begin(), vt.pending.end());
-        vt.pending.clear();
         worker.SetIdle();
+        MoveRenderedPages(vt);
     }
     EXPECT_EQ(handOver.JobsCompleted(), 50u);
 
@@ -128,4 +171,62 @@ TEST(FeedbackHandOver, HoldsOnlyItsImageUntilTheJobHasCopiedIt)
     handOver.Forget();
     EXPECT_EQ(handOver.HeldImage(), -1);
     EXPECT_EQ(handOver.JobsCompleted(), 50u);
+}
+
+// After a re-creation the new atlas holds none of the resident pages. The first frame posts no
+// job, so that its compute pass finds the worker idle and renders every resident page again;
+// the frame after posts as usual.
+TEST(FeedbackHandOver, TheFirstFrameAfterARecreationRendersEveryResidentPage)
+{
+    HostFrames frames;
+    ZetorvinTest::FeedbackImage image(8, 2);
+    image.Request(0, 5, 6, 0);
+    image.Request(1, 1, 1, 1);
+    image.Request(2, 0, 1, 2);
+    // Jobs until the pages are placed and rendered: post, place, consume, render.
+    for (int frame = 0; frame < 6; ++frame)
+    {
+        frames.Frame(image, 0, [] {});
+        frames.worker->Start();
+        frames.worker->Settle();
+    }
+    ASSERT_EQ(frames.worker->GetState(), WorkerIdle);
+    ASSERT_TRUE(frames.vt.pending.empty());
+    std::set<uint32_t> resident;
+    for (const auto& [key, slot] : frames.vt.resident)
+        resident.insert(key);
+    EXPECT_EQ(resident, (std::set<uint32_t>{6 * 32 + 5, 1024 + 16 + 1, 1280 + 8, kTopPageKey}));
+
+    frames.Recreate();
+    const auto [handOverStep, pageStep] = frames.Frame(image, 0, [] {});
+    EXPECT_EQ(handOverStep, HandOverStep::None);
+    EXPECT_EQ(frames.worker->GetState(), WorkerIdle);
+    ASSERT_EQ(pageStep, PageRenderStep::Resident);
+    std::set<uint32_t> rendered;
+    for (const PageRef& page : frames.pagesToRender)
+        rendered.insert(kFirstPageKey[page.mip] + page.index);
+    EXPECT_EQ(rendered, resident);
+    EXPECT_EQ(frames.pagesToRender.size(), resident.size());
+    EXPECT_FALSE(frames.atlasReplaced);
+
+    EXPECT_EQ(frames.Frame(image, 0, [] {}).first, HandOverStep::Post);
+    frames.worker->Settle();
+}
+
+// While a job is posted or running the frame neither consumes, posts nor renders, whatever
+// waits: the job owns the page lists then.
+TEST(FeedbackHandOver, NoStepTouchesThePagesWhileAJobIsPostedOrRunning)
+{
+    VirtualTextureZeponent vt;
+    vt.pending = {{3, 0}};
+    for (int32_t state : {WorkerPosted, WorkerStarted, WorkerStop})
+        for (bool replaced : {false, true})
+        {
+            SCOPED_TRACE(::testing::Message() << "state " << state << ", atlas replaced " << replaced);
+            EXPECT_EQ(ChooseHandOverStep(state, vt, replaced), HandOverStep::None);
+            EXPECT_EQ(ChoosePageRenderStep(state, vt, replaced), PageRenderStep::None);
+        }
+    // A finished job is consumed even while pages wait; rendering waits for the worker's idle.
+    EXPECT_EQ(ChooseHandOverStep(WorkerDone, vt, true), HandOverStep::Consume);
+    EXPECT_EQ(ChoosePageRenderStep(WorkerDone, vt, true), PageRenderStep::None);
 }

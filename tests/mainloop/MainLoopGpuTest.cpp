@@ -24,6 +24,7 @@
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -357,6 +358,67 @@ TEST_F(MainLoop, ARecreationWithAJobDoneUploadsThatJobsPageTable)
     app.Run();
     ASSERT_NE(recreatedAfter, 0u) << "no job ran";
     EXPECT_TRUE(compared);
+}
+
+// A re-creation makes a new, empty atlas while the page table still marks the resident pages
+// valid: the first frame after it renders every one of them into its slot again.
+TEST_F(MainLoop, TheFirstFrameAfterARecreationRendersTheResidentPagesIntoTheNewAtlas)
+{
+    ZetorvinApp app;
+    app.visibilityList.emplace(0u, ZeEntity("Ground", GroundQuad(app.device, 40.0f), {}));
+    auto readSlot = [&app](const TexelRect& interior)
+    {
+        return ZetorvinTest::ReadBackRegion(
+            app.device, *app.terrainRvtTargets[0], 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4,
+            {interior.x, interior.y},
+            {static_cast<uint32_t>(interior.width), static_cast<uint32_t>(interior.height)},
+            VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL);
+    };
+    struct RenderedSlot
+    {
+        uint32_t key;
+        TexelRect interior;
+        std::vector<uint8_t> texels;
+    };
+    std::vector<RenderedSlot> before;
+    uint64_t recreatedAfter = 0;
+    size_t compared = 0;
+    app.runHooks.afterFrame = [&](const RunFrameReport& report)
+    {
+        if (recreatedAfter == 0)
+        {
+            // Between jobs, with every placed page rendered: the atlas holds each resident page.
+            const VirtualTextureZeponent& vt = *report.component;
+            if (report.worker->GetState() != WorkerIdle || !vt.pending.empty() || vt.resident.size() < 3)
+                return;
+            for (const auto& [key, slot] : vt.resident)
+            {
+                const TexelRect interior =
+                    PageInterior(slot % kAtlasSlotsPerRow, slot / kAtlasSlotsPerRow, vt.PageTable().params);
+                before.push_back({key, interior, readSlot(interior)});
+            }
+            app.renderer.RecreationSequence(); // as the end of a frame does after a resize
+            recreatedAfter = report.frameCounter;
+            return;
+        }
+        ASSERT_EQ(report.frameCounter, recreatedAfter + 1);
+        ASSERT_NE(app.terrainRvtTargets[0]->handles.image, VK_NULL_HANDLE);
+        for (const RenderedSlot& slot : before)
+        {
+            const std::vector<uint8_t> texels = readSlot(slot.interior);
+            EXPECT_TRUE(texels == slot.texels) << "page key " << slot.key << " is not in the new atlas";
+            ++compared;
+        }
+        glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+    };
+    app.Run();
+    ASSERT_NE(recreatedAfter, 0u) << "no pages were rendered";
+    EXPECT_EQ(compared, before.size());
+    // The pages had content to lose: the terrain's colour and height.
+    for (const RenderedSlot& slot : before)
+        EXPECT_NE(std::count(slot.texels.begin(), slot.texels.end(), uint8_t{0}),
+                  static_cast<std::ptrdiff_t>(slot.texels.size()))
+            << "page key " << slot.key;
 }
 
 // Pass 16 copies the feedback image into the read-back buffer that the worker reads on the host

@@ -3,7 +3,7 @@
 #include "ExpectThrowMessage.hpp"
 
 #include "TerrainPageLayout.hpp"
-#include "TerrainPageRenderer.hpp"
+#include "VirtualTextureFrameSteps.hpp"
 
 #include <gtest/gtest.h>
 

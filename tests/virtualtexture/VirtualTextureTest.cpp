@@ -2,7 +2,7 @@
 // page placement and eviction of one analysis job, without threads or a device.
 #include "FeedbackImage.hpp"
 
-#include "TerrainPageRenderer.hpp"
+#include "VirtualTextureFrameSteps.hpp"
 #include "VirtualTextureZeponent.hpp"
 #include "ZeEntity.hpp"
 

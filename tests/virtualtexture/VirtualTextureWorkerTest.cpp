@@ -1,8 +1,11 @@
-// The feedback analysis through a real worker thread, handed over as the main loop does it.
+// The feedback analysis on a real worker thread, posted through the hand-over that the frame
+// loop posts with (FeedbackHandOver::Post: the job copies the pixels, then analyses its copy).
 // Also built and run under ThreadSanitizer (scripts/tests.d/tsan-worker.sh): the component has
 // no lock of its own, so the worker's state changes must order every access to it.
 #include "FeedbackImage.hpp"
 
+#include "FeedbackHandOver.hpp"
+#include "VirtualTextureFrameSteps.hpp"
 #include "VirtualTextureZeponent.hpp"
 #include "ZeWorker.hpp"
 
@@ -28,6 +31,7 @@ void AwaitDone(const ZeWorker& worker)
 TEST(VirtualTextureWorker, JobsPlaceAndValidatePagesOnTheWorkerThread)
 {
     VirtualTextureZeponent vt;
+    FeedbackHandOver handOver;
     ZeWorker worker;
     ZetorvinTest::FeedbackImage image(8, 4);
     image.Request(0, 4, 4, 0);
@@ -40,16 +44,15 @@ TEST(VirtualTextureWorker, JobsPlaceAndValidatePagesOnTheWorkerThread)
         // Posted only while idle with nothing pending, then started once the image is ready.
         ASSERT_EQ(worker.GetState(), WorkerIdle);
         ASSERT_TRUE(vt.pending.empty());
-        worker.AssignJob(image.bytes.data(), static_cast<uint32_t>(image.width),
-                         static_cast<uint32_t>(image.height), &vt);
+        ASSERT_TRUE(handOver.Post(worker, image.bytes.data(), static_cast<uint32_t>(image.width),
+                                  static_cast<uint32_t>(image.height), 0, &vt));
         worker.Start();
         AwaitDone(worker);
 
         // Done: the page table may be read and uploaded; the page-rendering step empties pending.
         std::memcpy(upload.data(), &vt.PageTable(), upload.size());
-        vt.rendered.insert(vt.rendered.end(), vt.pending.begin(), vt.pending.end());
-        vt.pending.clear();
         worker.SetIdle();
+        MoveRenderedPages(vt);
     }
 
     VirtualPageTable uploaded;
@@ -62,4 +65,5 @@ TEST(VirtualTextureWorker, JobsPlaceAndValidatePagesOnTheWorkerThread)
     EXPECT_EQ(vt.resident.size(), 4u);
     EXPECT_EQ(vt.freeSlots.size(), 60u);
     EXPECT_EQ(uploaded.params.levels[1], 5.0f);
+    EXPECT_EQ(handOver.JobsCompleted(), 3u);
 }

@@ -290,8 +290,9 @@ TEST(ZeWorker, ReplacingAWorkerInStateDoneDiscardsItsResult)
     EXPECT_FALSE(workers[0]->job);
 }
 
-// Mirrors the frame loop: post, start, let the worker write shared data, read it once done,
-// set idle. Under ThreadSanitizer this checks that the hand-over orders those accesses.
+// The cycle the frame loop drives (its FeedbackHandOver::Post posts through this AssignJob): post,
+// start, let the worker write shared data, read it once done, set idle. Under ThreadSanitizer
+// this checks that the hand-over orders those accesses.
 TEST(ZeWorker, RepeatedHandOversPublishTheJobsResults)
 {
     ZeWorker worker;
@@ -353,7 +354,9 @@ TEST(ZeWorker, SettleWaitsForARunningJobAndWithdrawsAPostedOne)
     }
 }
 
-// The typed hand-over used by the frame loop: the component's analysis gets the read-back image.
+// The typed AssignJob binds a component's analysis to the image it is given, which the job then
+// reads in place. (The frame loop does not post this way: its FeedbackHandOver::Post hands a job
+// that copies the read-back pixels first; tests/mainloop and tests/virtualtexture test that path.)
 struct FakeComponent
 {
     const void* seenPixels = nullptr;
@@ -368,7 +371,7 @@ struct FakeComponent
     }
 };
 
-TEST(ZeWorker, FeedbackJobCallsTheComponentsAnalysis)
+TEST(ZeWorker, TypedAssignJobCallsTheComponentsAnalysisWithTheImage)
 {
     ZeWorker worker;
     FakeComponent component;
