@@ -1,6 +1,7 @@
 #include "AssetCatalogue.hpp"
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include <vulkan/vulkan.h>
@@ -13,15 +14,29 @@ namespace Zetorvin
 
 namespace
 {
-std::string StartupWorkingDirectory()
+std::string TakeWorkingDirectory()
 {
-    std::error_code error;
-    const std::filesystem::path path = std::filesystem::current_path(error);
-    return error ? std::string() : path.string();
+    try
+    {
+        // On Windows the path is wide; string() converts it to the code page and throws for a
+        // character the code page lacks.
+        return std::filesystem::current_path().string();
+    }
+    catch (const std::system_error& error)
+    {
+        throw std::runtime_error(std::string("ZETORVIN ERROR::Failed to read the working directory! ") +
+                                 error.what());
+    }
 }
 } // namespace
 
-const std::string ResourcePaths::workingDirectory = StartupWorkingDirectory();
+const std::string& ResourcePaths::WorkingDirectory()
+{
+    // A failed first call leaves nothing behind: the next call tries again.
+    static const std::string directory = TakeWorkingDirectory();
+    return directory;
+}
+
 const std::string ResourcePaths::modelsFolder = "Resources/Models/";
 const std::string ResourcePaths::shaderFolder = "Resources/Shaders/Compiled/";
 const std::string ResourcePaths::texturesFolder = "Resources/Textures/";

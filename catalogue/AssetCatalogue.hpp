@@ -17,7 +17,8 @@ using TextureLoadList = std::vector<std::reference_wrapper<const TextureInfo>>;
 using ModelLoadList = std::vector<std::reference_wrapper<const std::string>>;
 
 // The compiled-in vocabulary of the engine's assets. Every value is a constant built before
-// main runs; the stored strings are the exact registry keys and file-name stems.
+// main runs (from literals only: nothing that can fail for the machine it runs on); the stored
+// strings are the exact registry keys and file-name stems.
 struct AssetCatalogue
 {
     // The 37 texture descriptions, in catalogue order; the named entries below refer into it.

@@ -9,8 +9,11 @@ namespace Zetorvin
 // name joined as they are: every folder ends in "/".
 struct ResourcePaths
 {
-    // The process's working directory when the program started (before any window exists).
-    static const std::string workingDirectory;
+    // The process's working directory as a narrow-character path, taken on the first call and
+    // kept. Nothing is taken before main: where the narrow character set cannot spell the folder's
+    // name (a Windows code page), or there is no working directory, the call raises a
+    // runtime_error naming the failure instead of ending the process before main.
+    static const std::string& WorkingDirectory();
     static const std::string modelsFolder;
     static const std::string shaderFolder;
     static const std::string texturesFolder;

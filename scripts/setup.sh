@@ -18,6 +18,8 @@ packages=(
   libgtest-dev googletest
   libassimp-dev
   dpkg-dev
+  # the Windows compile check, scripts/tests.d/windows-compile.sh
+  g++-mingw-w64-x86-64-posix
 )
 
 # Mesa from bookworm-backports: the bookworm lavapipe reports 128 bytes of push constants,

@@ -4,6 +4,11 @@
 #include <bit>
 #include <cstring>
 
+// x86-64 has a prefetch instruction under one name in every compiler; elsewhere the hint is left out.
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
+#endif
+
 namespace Zetorvin
 {
 
@@ -90,8 +95,12 @@ uint32_t VertexIndexMap::KeyOf(const Vertex& vertex)
 
 void VertexIndexMap::Prefetch(uint32_t key) const
 {
+#if defined(__x86_64__) || defined(_M_X64)
     if (key != kNeverEqual)
-        __builtin_prefetch(&slots[SlotOf(key)]);
+        _mm_prefetch(reinterpret_cast<const char*>(&slots[SlotOf(key)]), _MM_HINT_T0);
+#else
+    (void)key;
+#endif
 }
 
 uint32_t VertexIndexMap::FindOrAppend(const Vertex& vertex)

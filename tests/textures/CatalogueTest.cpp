@@ -49,7 +49,7 @@ TEST(ResourcePathsTable, FolderAndNameJoinedWithoutSeparatorOpenTheBuiltFile)
                   ZeTexture::Builder::faceSuffixes[0],
               "Resources/Textures/SkyBox_Right.png");
     EXPECT_EQ(ZePipeline::ShaderPath("PostProcess", VK_SHADER_STAGE_GEOMETRY_BIT), "INVALID");
-    EXPECT_TRUE(std::filesystem::is_directory(ResourcePaths::workingDirectory));
+    EXPECT_TRUE(std::filesystem::is_directory(ResourcePaths::WorkingDirectory()));
 }
 
 // What each kind of entry names: a file (with its extension), a cube map's stem or a render
