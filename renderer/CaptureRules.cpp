@@ -1,9 +1,13 @@
 #include "CaptureRules.hpp"
 
+#include "FileWrite.hpp"
+
 #include <stdexcept>
 
-// Static: the test and asset tools carry their own copy of the writer.
+// Static: the test and asset tools carry their own copy of the writer. Without its file functions:
+// they do not check their writes, so the file is written by WriteWholeFile.
 #define STB_IMAGE_WRITE_STATIC
+#define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
@@ -15,6 +19,14 @@ namespace
 bool IsBlueFirst(VkFormat format)
 {
     return format == VK_FORMAT_B8G8R8A8_UNORM || format == VK_FORMAT_B8G8R8A8_SRGB;
+}
+
+// The encoder's output, gathered in memory.
+void AppendBytes(void* context, void* data, int size)
+{
+    std::vector<char>& out = *static_cast<std::vector<char>*>(context);
+    const char* bytes = static_cast<const char*>(data);
+    out.insert(out.end(), bytes, bytes + size);
 }
 } // namespace
 
@@ -64,10 +76,15 @@ std::vector<uint8_t> ToRgba(VkFormat format, std::span<const uint8_t> texels, ui
 void WritePng(const std::string& path, const CapturedImage& image)
 {
     const size_t expected = size_t(image.width) * image.height * 4;
+    std::vector<char> png;
     if (image.width == 0 || image.height == 0 || image.pixels.size() != expected ||
-        stbi_write_png(path.c_str(), static_cast<int>(image.width), static_cast<int>(image.height), 4,
-                       image.pixels.data(), static_cast<int>(image.width * 4)) == 0)
+        stbi_write_png_to_func(AppendBytes, &png, static_cast<int>(image.width),
+                               static_cast<int>(image.height), 4, image.pixels.data(),
+                               static_cast<int>(image.width * 4)) == 0)
         throw std::runtime_error("ZETORVIN ERROR::Failed to write " + path);
+    const std::string reason = WriteWholeFile(path, png);
+    if (!reason.empty())
+        throw std::runtime_error("ZETORVIN ERROR::Failed to write " + path + ": " + reason);
 }
 
 } // namespace Zetorvin

@@ -93,10 +93,10 @@ void ZetorvinApp::Run()
 
     BindPassMaterials();
     SetWindowIconAndLogo(windowSettings.window);
-    InitImGui(windowSettings.window);
     // The reference picture depends on no saved UI layout and leaves none.
     if (switches.Reference())
-        ImGui::GetIO().IniFilename = nullptr;
+        uiSettingsFile = UiSettingsFile();
+    InitImGui(windowSettings.window);
     rvtEntities.emplace(0, ZeEntity::CreateRvtManager());
     RunState run{camera, *rvtEntities.at(0).virtualTexture, handOver, false, {}};
     // Until the first job has finished the shaders read the page table as it starts: every
@@ -129,6 +129,7 @@ void ZetorvinApp::Run()
             BeginUiFrame(); // the panel hidden; the logo is drawn as ever
         else
             DrawControls(frameTime.time);
+        SaveUiSettingsIfWanted();
 
         if (!renderer.BeginFrame())
         {

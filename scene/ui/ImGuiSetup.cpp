@@ -24,6 +24,9 @@ struct FreeTypeFace
             FT_Done_FreeType(library);
     }
 };
+// The widest advance a glyph of the panel's text may have, in 26.6 pixels at the UI's size: a
+// few em (the widest letters of real fonts are about one em).
+constexpr FT_Pos kMaxUiAdvance = FT_Pos(kUiMaxAdvanceEm * kUiFontSize * 64.0f);
 } // namespace
 
 bool FontDrawsUiText(std::span<const uint8_t> font)
@@ -48,11 +51,12 @@ bool FontDrawsUiText(std::span<const uint8_t> font)
         const FT_UInt glyph = FT_Get_Char_Index(face, code);
         if (glyph == 0 || FT_Load_Glyph(face, glyph, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0)
             return false;
-        // A glyph without an outline, without a width to move on by, or (but for the space)
-        // without a contour to fill draws no text.
+        // A glyph without an outline, without a width to move on by (or one wider than any
+        // letter is: damaged metrics, whose text would be strewn over the panel), or (but for
+        // the space) without a contour to fill draws no usable text.
         const FT_GlyphSlot slot = face->glyph;
         if (slot->format != FT_GLYPH_FORMAT_OUTLINE || slot->advance.x <= 0 ||
-            (code != ' ' && slot->outline.n_contours <= 0) ||
+            slot->advance.x > kMaxUiAdvance || (code != ' ' && slot->outline.n_contours <= 0) ||
             FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
             return false;
     }

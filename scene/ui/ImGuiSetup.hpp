@@ -32,9 +32,13 @@ inline constexpr float kUiFontSize = 16.0f;
 inline constexpr uint32_t kUiTextFirst = 0x20;
 inline constexpr uint32_t kUiTextLast = 0x7E;
 
+// The widest advance, in em, of a character of the UI's text that a font may have.
+inline constexpr float kUiMaxAdvanceEm = 4.0f;
+
 // Whether the file (a TrueType or OpenType font, or the first font of a collection) can draw the
 // UI's text, as FreeType reads it: it opens, has a Unicode character map, and every character of
-// the panel's text has a glyph whose outline loads and renders and that moves the pen on.
+// the panel's text has a glyph whose outline loads and renders and that moves the pen on by more
+// than nothing and at most kUiMaxAdvanceEm.
 // FreeType checks the tables it reads, so a damaged character map, outline or metrics table
 // fails here instead of being drawn from; only a font that passes is handed to the library.
 bool FontDrawsUiText(std::span<const uint8_t> font);

@@ -2,6 +2,7 @@
 
 #include "AssetCatalogue.hpp"
 #include "BindingInfo.hpp"
+#include "UiSettingsFile.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZeEntity.hpp"
@@ -57,10 +58,14 @@ public:
     // before anything is set.
     void SetWindowIconAndLogo(GLFWwindow* window);
     // Brings the UI library up on the window, the device and the UI pass's render pass, with
-    // the scene's theme and font (the library's own font when the file cannot be read).
+    // the scene's theme and font (the library's own font when the file cannot be read), and the
+    // settings read from `uiSettingsFile`.
     void InitImGui(GLFWwindow* window);
-    // Takes the UI library down while the device and the window still exist; the library then
-    // writes its settings file. Does nothing when the UI is not up.
+    // Once a UI frame has begun: when the library asks for its settings to be saved (some time
+    // after a window moved or was resized), writes them to `uiSettingsFile`.
+    void SaveUiSettingsIfWanted();
+    // Takes the UI library down while the device and the window still exist, writing its
+    // settings to `uiSettingsFile` first. Does nothing when the UI is not up.
     void ShutdownImGui();
 
     WindowSettings windowSettings;
@@ -78,6 +83,9 @@ public:
     std::unordered_map<std::string, std::shared_ptr<ZeMaterial>> materialRegistry;
     std::unordered_map<std::string, std::shared_ptr<ZeModel>> modelRegistry;
     bool controlsOpen = true;
+    // The UI library's settings, read and written by the scene (the library's own file
+    // functions are not used); an empty one for none.
+    UiSettingsFile uiSettingsFile{kUiSettingsFile};
 
 protected:
     // Never destroyed through a base pointer: the scene is always made and destroyed as itself.

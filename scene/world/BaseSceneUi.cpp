@@ -18,6 +18,8 @@
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -52,6 +54,11 @@ void BaseScene::InitImGui(GLFWwindow* window)
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
+    // The library reads and writes no file itself: it then asks for its settings to be saved
+    // (io.WantSaveIniSettings) and the scene writes them, checked.
+    io.IniFilename = nullptr;
+    if (const std::optional<std::string> settings = uiSettingsFile.Read())
+        ImGui::LoadIniSettingsFromMemory(settings->data(), settings->size());
     ApplyImGuiTheme();
 
     // The backend chains its input callbacks to those already installed; the framebuffer-size
@@ -90,18 +97,37 @@ void BaseScene::InitImGui(GLFWwindow* window)
                         fontPath.c_str());
 }
 
+namespace
+{
+void SaveUiSettings(UiSettingsFile& file)
+{
+    size_t size = 0;
+    const char* settings = ImGui::SaveIniSettingsToMemory(&size);
+    file.Write(std::string_view(settings, size));
+    ImGui::GetIO().WantSaveIniSettings = false;
+}
+} // namespace
+
+void BaseScene::SaveUiSettingsIfWanted()
+{
+    if (ImGui::GetIO().WantSaveIniSettings)
+        SaveUiSettings(uiSettingsFile);
+}
+
 void BaseScene::ShutdownImGui()
 {
     // Safe to call when the UI was never brought up or is already down.
     if (ImGui::GetCurrentContext() == nullptr)
         return;
+    // As the library would on its way down: once a frame has taken the settings up.
+    if (ImGui::GetCurrentContext()->SettingsLoaded)
+        SaveUiSettings(uiSettingsFile);
     // No submitted UI draw may still use what the backend is about to destroy.
     vkDeviceWaitIdle(device.device);
     // The window and the windowing library are still alive: the backend gives the window its
     // previous callbacks back.
     ImGui_ImplGlfw_Shutdown();
     ImGui_ImplVulkan_Shutdown();
-    // Writes the library's settings file into the working directory.
     ImGui::DestroyContext();
 }
 

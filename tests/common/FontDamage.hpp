@@ -43,6 +43,17 @@ inline FontTable FindFontTable(const std::string& font, const char (&tag)[5])
     return {};
 }
 
+// Bytes [from, to) overwritten with a fixed run of pseudo-random bytes.
+inline void ScrambleBytes(std::string& font, size_t from, size_t to)
+{
+    uint32_t state = 0x2545F491u;
+    for (size_t at = from; at < to; ++at)
+    {
+        state = state * 1664525u + 1013904223u;
+        font[at] = char(state >> 24);
+    }
+}
+
 // Every encoding record of the character map points past the end of the file.
 inline std::string DamagedCmap(std::string font)
 {
@@ -65,12 +76,7 @@ inline std::string DamagedOutlines(std::string font)
         outlines = FindFontTable(font, "glyf");
         from = outlines.offset;
     }
-    uint32_t state = 0x2545F491u;
-    for (size_t at = from; at < outlines.offset + outlines.length; ++at)
-    {
-        state = state * 1664525u + 1013904223u;
-        font[at] = char(state >> 24);
-    }
+    ScrambleBytes(font, from, outlines.offset + outlines.length);
     return font;
 }
 
@@ -90,6 +96,18 @@ inline std::string DamagedLoca(std::string font)
         else
             FontWrite(font, loca.offset + 2 * i, 2, (past / 2) & 0xFFFF);
     }
+    return font;
+}
+
+// The horizontal metrics overwritten with a fixed run of pseudo-random bytes, every advance then
+// at least 256 font units (none zero: a zero advance is refused anyway), most of them many em.
+inline std::string RandomHmtx(std::string font)
+{
+    const FontTable hmtx = FindFontTable(font, "hmtx");
+    ScrambleBytes(font, hmtx.offset, hmtx.offset + hmtx.length);
+    const uint32_t advances = FontRead(font, FindFontTable(font, "hhea").offset + 34, 2);
+    for (uint32_t i = 0; i < advances && 4 * size_t(i) < hmtx.length; ++i)
+        font.at(hmtx.offset + 4 * size_t(i)) |= 1;
     return font;
 }
 

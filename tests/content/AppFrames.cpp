@@ -19,8 +19,8 @@ AppFrames::AppFrames(ZetorvinApp& app)
       rvtManager(ZeEntity::CreateRvtManager()), run{camera, *rvtManager.virtualTexture, handOver, false, {}}
 {
     app.BindPassMaterials();
+    app.uiSettingsFile = UiSettingsFile(); // nothing loaded or saved here
     app.InitImGui(app.windowSettings.window);
-    ImGui::GetIO().IniFilename = nullptr;
     UploadUniformBlock(*app.pageTableBuffers.at(0), run.component.PageTable());
     camera.SetView({3.0f, 7.0f, 23.0f}, {0.0f, 3.1415927f, 0.0f});
 }

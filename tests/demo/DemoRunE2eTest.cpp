@@ -89,6 +89,30 @@ TEST_F(DemoRunE2e, ReferencePictureMatchesTheCommittedOne)
            "scripts/update-reference.sh";
 }
 
+// A picture that cannot be written ends the run with status 1 and the one failure line naming
+// the file, never as success (the writer itself on a full disk: CaptureRulesTest).
+TEST_F(DemoRunE2e, AReferencePictureThatCannotBeWrittenEndsWithStatus1NamingTheFile)
+{
+    struct Case
+    {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/dev/full", "No space left on device"},
+        {(kOutput / "no-such-folder" / "demo.png").string(), "No such file or directory"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const DemoResult run = RunDemo("ZETORVIN_REFERENCE='" + c.path + "' ZETORVIN_REFERENCE_FRAMES=2",
+                                       "unwritable-reference");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "ZETORVIN ERROR::Failed to write " + c.path + ": " + c.reason + "\n");
+    }
+    EXPECT_FALSE(fs::exists(kOutput / "no-such-folder"));
+}
+
 namespace
 {
 // One memory-log line: frame, resident size and the live counts of buffers, textures and

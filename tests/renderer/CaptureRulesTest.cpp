@@ -2,10 +2,15 @@
 // each format it can copy, and the PNG it writes.
 #include "CaptureRules.hpp"
 
+#include "FileSizeLimit.hpp"
+
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unistd.h>
@@ -104,10 +109,84 @@ TEST(CaptureRules, WritesAPngThatDecodesToTheSamePixels)
     }
     catch (const std::runtime_error& error)
     {
-        EXPECT_STREQ(error.what(), "ZETORVIN ERROR::Failed to write /nonexistent-folder/frame.png");
+        EXPECT_STREQ(
+            error.what(),
+            "ZETORVIN ERROR::Failed to write /nonexistent-folder/frame.png: No such file or directory");
     }
     EXPECT_THROW(WritePng(path.string(), CapturedImage{2, 2, std::vector<uint8_t>(12, 0)}),
                  std::runtime_error);
     EXPECT_FALSE(fs::exists(path));
+}
+// A picture that PNG cannot squeeze much: 64 x 64 pseudo-random pixels (some 16 KB encoded).
+CapturedImage NoisyImage()
+{
+    CapturedImage image{64, 64, {}};
+    uint32_t state = 12345;
+    for (size_t i = 0; i < size_t(64) * 64 * 4; ++i)
+    {
+        state = state * 1664525u + 1013904223u;
+        image.pixels.push_back(i % 4 == 3 ? 255 : uint8_t(state >> 24));
+    }
+    return image;
+}
+
+std::string ReadAll(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A write that fails is reported with the file and the reason, never as success; a picture
+// already there stays whole, and no part-written file is left beside it.
+TEST(CaptureRules, AFailedWriteRaisesNamingTheFileAndLeavesNoCutFile)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::temp_directory_path() / ("zetorvin-capture-fail-" + std::to_string(getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "a folder");
+    const fs::path picture = folder / "reference.png";
+    std::ofstream(picture, std::ios::binary) << "the picture before";
+
+    struct Case
+    {
+        std::string path;
+        std::string reason;
+        size_t fileLimit; // bytes a file may grow to (a full disk); 0: no limit
+    };
+    const Case cases[] = {
+        // A device: written in place, its every write checked.
+        {"/dev/full", "No space left on device", 0},
+        {picture.string(), "File too large", 4096},
+        {(folder / "a folder").string(), "Is a directory", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        std::string message;
+        {
+            std::optional<ZetorvinTest::FileSizeLimit> limit;
+            if (c.fileLimit != 0)
+                limit.emplace(c.fileLimit);
+            try
+            {
+                WritePng(c.path, NoisyImage());
+            }
+            catch (const std::runtime_error& error)
+            {
+                message = error.what();
+            }
+        }
+        EXPECT_EQ(message, "ZETORVIN ERROR::Failed to write " + c.path + ": " + c.reason);
+        const std::string kept = ReadAll(picture);
+        EXPECT_TRUE(kept == "the picture before") << "the picture is now " << kept.size() << " bytes";
+        size_t entries = 0;
+        for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(folder))
+            ++entries;
+        EXPECT_EQ(entries, 2u) << "a file was left behind";
+    }
+    // Without the limit the same picture replaces the old one.
+    WritePng(picture.string(), NoisyImage());
+    EXPECT_GT(ReadAll(picture).size(), 4096u);
+    fs::remove_all(folder);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -102,6 +103,23 @@ Breaker Folder()
 Breaker Absent()
 {
     return [](const fs::path&, const fs::path&) {};
+}
+
+Breaker Pipe()
+{
+    return [](const fs::path&, const fs::path& broken) { ASSERT_EQ(mkfifo(broken.c_str(), 0600), 0); };
+}
+
+// A UI settings file with `windows` window entries of some fifty bytes each.
+Breaker UiSettingsWithWindows(size_t windows)
+{
+    return [windows](const fs::path&, const fs::path& broken)
+    {
+        std::string settings;
+        for (size_t i = 0; i < windows; ++i)
+            settings += "[Window][W" + std::to_string(i) + "]\nPos=60,60\nSize=32,35\nCollapsed=0\n\n";
+        WriteFile(broken, settings);
+    };
 }
 
 // Three coloured corners and one face, in the engine's OBJ form.
@@ -201,6 +219,7 @@ const BadAsset badAssets[] = {
      true},
     {"FontWithDamagedOutlines", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedOutlines), 0, "", true},
     {"FontWithEmptyMetrics", "Resources/Fonts/NeusharpBold.otf", Damaged(DamagedHmtx), 0, "", true},
+    {"FontWithRandomAdvances", "Resources/Fonts/NeusharpBold.otf", Damaged(RandomHmtx), 0, "", true},
     // A TrueType font is read as well, and its own tables are checked.
     {"TrueTypeFont", "Resources/Fonts/NeusharpBold.otf", TrueType(), 0, "", false, trueTypeFont},
     {"TrueTypeFontWithGlyphLocationsPastItsOutlines", "Resources/Fonts/NeusharpBold.otf",
@@ -209,6 +228,20 @@ const BadAsset badAssets[] = {
      true, trueTypeFont},
     {"TrueTypeFontWithEmptyMetrics", "Resources/Fonts/NeusharpBold.otf", TrueType(DamagedHmtx), 0, "", true,
      trueTypeFont},
+    {"TrueTypeFontWithRandomAdvances", "Resources/Fonts/NeusharpBold.otf", TrueType(RandomHmtx), 0, "", true,
+     trueTypeFont},
+    // The UI settings file is set aside, and the UI starts with its defaults; a pipe there would
+    // block the start, and the UI library's loader takes a time that grows with the square of
+    // the number of entries.
+    {"UiSettingsFileThatIsAPipe", "imgui.ini", Pipe(), 0,
+     "ZETORVIN WARNING::UI settings file [imgui.ini] is not a regular file: it is set aside and the UI "
+     "starts with its defaults"},
+    {"UiSettingsFileThatIsAFolder", "imgui.ini", Folder(), 0,
+     "ZETORVIN WARNING::UI settings file [imgui.ini] is not a regular file: it is set aside and the UI "
+     "starts with its defaults"},
+    {"UiSettingsFileOf2MB", "imgui.ini", UiSettingsWithWindows(40000), 0,
+     "ZETORVIN WARNING::UI settings file [imgui.ini] is larger than 1 MiB: it is set aside and the UI "
+     "starts with its defaults"},
 };
 
 // What the demo may print on standard output: its start-up facts and extension lists.

@@ -324,6 +324,7 @@ TEST(FontDrawsUiText, DamagedCharacterMapOutlinesOrMetricsFail)
     EXPECT_FALSE(DrawsUiText(DamagedCmap(openType))) << "cmap";
     EXPECT_FALSE(DrawsUiText(DamagedOutlines(openType))) << "CFF";
     EXPECT_FALSE(DrawsUiText(DamagedHmtx(openType))) << "hmtx";
+    EXPECT_FALSE(DrawsUiText(RandomHmtx(openType))) << "random hmtx";
 
     const std::string trueType = ReadBytes(trueTypeFont);
     if (trueType.empty())
@@ -334,4 +335,5 @@ TEST(FontDrawsUiText, DamagedCharacterMapOutlinesOrMetricsFail)
     EXPECT_FALSE(DrawsUiText(DamagedOutlines(trueType))) << "glyf";
     EXPECT_FALSE(DrawsUiText(DamagedLoca(trueType))) << "loca";
     EXPECT_FALSE(DrawsUiText(DamagedHmtx(trueType))) << "hmtx";
+    EXPECT_FALSE(DrawsUiText(RandomHmtx(trueType))) << "random hmtx";
 }

@@ -60,9 +60,9 @@ protected:
     {
         ValidatedTest::SetUp();
         app = std::make_unique<ZetorvinApp>();
+        app->uiSettingsFile = UiSettingsFile(); // nothing loaded or saved here
         app->InitImGui(app->windowSettings.window);
         ImGuiIO& io = ImGui::GetIO();
-        io.IniFilename = nullptr;
         io.ConfigInputTrickleEventQueue = false; // typed text arrives within one frame
         Frame();
         // Tall enough that no control is clipped.

@@ -3,6 +3,7 @@
 // with the logo entity.
 #include "AppFrames.hpp"
 #include "BareScene.hpp"
+#include "CerrCapture.hpp"
 #include "ExpectThrowMessage.hpp"
 #include "TestImages.hpp"
 #include "TestTargets.hpp"
@@ -148,7 +149,9 @@ TEST_F(SceneUi, SetUpAndShutdownTwiceKeepTheWindowAndItsResizeCallback)
         EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard);
         EXPECT_TRUE(io.ConfigFlags & ImGuiConfigFlags_NavEnableGamepad);
         EXPECT_FLOAT_EQ(ImGui::GetStyle().Alpha, 0.9f) << "the theme is applied";
-        EXPECT_STREQ(io.IniFilename, "imgui.ini");
+        // The settings file is the scene's to read and write, under the library's name.
+        EXPECT_EQ(io.IniFilename, nullptr);
+        EXPECT_EQ(scene.uiSettingsFile.Path(), "imgui.ini");
         ASSERT_EQ(io.Fonts->Fonts.Size, 1);
         EXPECT_STREQ(io.Fonts->Fonts[0]->GetDebugName(), "NeusharpBold.otf");
         EXPECT_FLOAT_EQ(io.Fonts->Fonts[0]->LegacySize, 16.0f);
@@ -197,16 +200,71 @@ TEST_F(SceneUi, MissingFontFallsBackToTheLibraryFontAndTheSettingsFileIsWritten)
     EXPECT_NE(content.find("[Window][ZeTorvin Controls]"), std::string::npos) << content;
 }
 
+// The settings file is read when the UI comes up and written when the library asks for it (a
+// while after a window moved), not only at shutdown.
+TEST_F(SceneUi, SettingsFileIsReadAtSetUpAndWrittenWhenTheLibraryAsks)
+{
+    UiScene scene;
+    GLFWwindow* window = scene.windowSettings.window;
+    UiTarget target(scene, FramebufferExtent(window));
+    ScratchRunFolder run;
+    std::ofstream("imgui.ini") << "[Window][ZeTorvin Controls]\nPos=321,123\nSize=300,200\nCollapsed=0\n\n";
+    scene.InitImGui(window);
+    ImGui::GetIO().IniSavingRate = 0.0001f; // the next frame after a change asks
+    BuildPanelFrame();
+    target.Draw(ImGui::GetDrawData(), {0.0f, 0.0f, 0.0f, 1.0f});
+    const ImGuiWindow* panel = ImGui::FindWindowByName("ZeTorvin Controls");
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->Pos.x, 321.0f);
+    EXPECT_EQ(panel->Pos.y, 123.0f);
+
+    ImGui::SetWindowPos("ZeTorvin Controls", ImVec2(50.0f, 60.0f));
+    BuildPanelFrame();
+    EXPECT_TRUE(ImGui::GetIO().WantSaveIniSettings);
+    scene.SaveUiSettingsIfWanted();
+    EXPECT_FALSE(ImGui::GetIO().WantSaveIniSettings);
+    std::ifstream ini("imgui.ini");
+    const std::string saved((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+    EXPECT_NE(saved.find("[Window][ZeTorvin Controls]\nPos=50,60\n"), std::string::npos) << saved;
+    target.Draw(ImGui::GetDrawData(), {0.0f, 0.0f, 0.0f, 1.0f});
+    scene.ShutdownImGui();
+}
+
+// A settings file that cannot be written is reported once, whatever the number of saves, and the
+// UI carries on.
+TEST_F(SceneUi, ASettingsFileThatCannotBeWrittenIsReportedOnce)
+{
+    UiScene scene;
+    GLFWwindow* window = scene.windowSettings.window;
+    UiTarget target(scene, FramebufferExtent(window));
+    ScratchRunFolder run;
+    scene.uiSettingsFile = UiSettingsFile("gone/imgui.ini");
+    const ZetorvinTest::CerrCapture err;
+    scene.InitImGui(window);
+    ImGui::GetIO().IniSavingRate = 0.0001f;
+    for (int move = 0; move < 3; ++move)
+    {
+        BuildPanelFrame();
+        target.Draw(ImGui::GetDrawData(), {0.0f, 0.0f, 0.0f, 1.0f});
+        scene.SaveUiSettingsIfWanted();
+        ImGui::SetWindowPos("ZeTorvin Controls", ImVec2(50.0f + 10.0f * move, 60.0f));
+    }
+    scene.ShutdownImGui();
+    EXPECT_EQ(err.Text(),
+              "ZETORVIN WARNING::UI settings file [gone/imgui.ini] cannot be written (No such file "
+              "or directory): the UI settings are not saved\n");
+}
+
 TEST_F(SceneUi, PanelIsDrawnByTheUiPassWhereItsWindowIsInTheThemeColours)
 {
     ZetorvinApp app;
     GLFWwindow* window = app.windowSettings.window;
     const VkExtent2D extent = FramebufferExtent(window);
     UiTarget target(app, extent);
-    app.InitImGui(window);
     // The run folder's saved settings (other runs moved or resized the panel) must not decide
     // where the panel lands; nothing is loaded or saved here.
-    ImGui::GetIO().IniFilename = nullptr;
+    app.uiSettingsFile = UiSettingsFile();
+    app.InitImGui(window);
     // A new window is laid out on its first frame and shown from the next.
     const std::array<float, 4> white{1.0f, 1.0f, 1.0f, 1.0f};
     for (int frame = 0; frame < 3; ++frame)
