@@ -95,8 +95,9 @@ void BaseScene::ShutdownImGui()
     // Safe to call when the UI was never brought up or is already down.
     if (ImGui::GetCurrentContext() == nullptr)
         return;
-    // No submitted UI draw may still use what the backend is about to destroy.
-    vkDeviceWaitIdle(device.device);
+    // No submitted UI draw may still use what the backend is about to destroy. Not raised: this
+    // runs on every way out of the loop, a failed one included, whose message comes first.
+    (void)vkDeviceWaitIdle(device.device);
     // The window and the windowing library are still alive: the backend gives the window its
     // previous callbacks back.
     ImGui_ImplGlfw_Shutdown();

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vulkan/vulkan.h>
+
+#include <string>
+
+namespace Zetorvin
+{
+
+// The one check of a Vulkan call's result. An error code raises
+// "ZETORVIN ERROR::<call> failed: <what> (<code>)", for example
+// "ZETORVIN ERROR::vkWaitForFences failed: device lost (VK_ERROR_DEVICE_LOST)"; any other result
+// (VK_SUCCESS, or a success code such as VK_INCOMPLETE or VK_NOT_READY that the caller reads)
+// is handed back.
+VkResult CheckVkResult(VkResult result, const char* call);
+
+// "<what> (<code>)" for a result, as CheckVkResult words it.
+std::string DescribeVkResult(VkResult result);
+
+} // namespace Zetorvin
