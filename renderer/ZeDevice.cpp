@@ -461,6 +461,7 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
 {
     if (mipLevels == 0)
         throw std::invalid_argument("ZETORVIN ERROR::Mipmap generation needs at least one mip level!");
+    const MipBlitPlan plan = PlanMipBlits(width, height, mipLevels);
     VkFormatProperties formatProperties{};
     vkGetPhysicalDeviceFormatProperties(physicalDevice, format, &formatProperties);
     if (!(formatProperties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT))
@@ -480,24 +481,21 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
                              nullptr, 1, &barrier);
     };
 
-    // Step by step rather than from a planned list: the copy pass builds the main colour's chain
-    // every frame, and a steady frame allocates nothing.
-    MipBlit step{0, 0, width, height};
-    for (uint32_t i = 1; i < mipLevels; ++i)
+    for (const MipBlit& step : plan)
     {
-        step = NextMipBlit(step.dstWidth, step.dstHeight);
-        transition(i - 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+        const uint32_t source = step.level - 1;
+        transition(source, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                    VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 
         VkImageBlit blit{};
         blit.srcOffsets[1] = {step.srcWidth, step.srcHeight, 1};
-        blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, i - 1, 0, 1};
+        blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, source, 0, 1};
         blit.dstOffsets[1] = {step.dstWidth, step.dstHeight, 1};
-        blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, i, 0, 1};
+        blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, step.level, 0, 1};
         vkCmdBlitImage(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, image,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
 
-        transition(i - 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+        transition(source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                    VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT,
                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }
