@@ -62,6 +62,39 @@ void BeginFrameAndRecord(ZeDevice& device, WindowSettings& settings, Scene& scen
     RecordClearedFrame(*scene.renderer);
 }
 
+// A resized window re-creates the swap chain at the frame's end, once the device is idle.
+void RecordAndResize(ZeDevice& device, WindowSettings& settings, Scene& scene)
+{
+    BeginFrameAndRecord(device, settings, scene);
+    settings.framebufferResized = true;
+}
+
+void RendererAfterAFrame(ZeDevice& device, WindowSettings& settings, Scene& scene)
+{
+    MakeRenderer(device, settings, scene);
+    RenderFrame(*scene.renderer);
+}
+
+void BeginTheFrame(ZeDevice&, Scene& scene)
+{
+    scene.renderer->BeginFrame();
+}
+
+void EndTheFrame(ZeDevice&, Scene& scene)
+{
+    scene.renderer->EndFrame();
+}
+
+void RecreateTheSwapChain(ZeDevice&, Scene& scene)
+{
+    scene.renderer->RecreationSequence();
+}
+
+void ReadTheMainPassTime(ZeDevice&, Scene& scene)
+{
+    scene.renderer->GetQueryTimeMs(scene.renderer->queries.at(MainPass)->start, kWholePair);
+}
+
 // A render target of its own: made, cleared and moved for sampling through one-time commands.
 void UploadTexture(ZeDevice& device, Scene&)
 {
@@ -90,64 +123,28 @@ protected:
 TEST_F(VulkanResults, AFailedCallRaisesItsNameAndLeavesNothingBehind)
 {
     const FailureCase cases[] = {
-        {"vkAllocateCommandBuffers",
-         VK_ERROR_OUT_OF_HOST_MEMORY,
-         {},
-         UploadTexture,
+        {"vkAllocateCommandBuffers", VK_ERROR_OUT_OF_HOST_MEMORY, nullptr, UploadTexture,
          "ZETORVIN ERROR::vkAllocateCommandBuffers failed: out of host memory (VK_ERROR_OUT_OF_HOST_MEMORY)"},
-        {"vkEndCommandBuffer",
-         VK_ERROR_OUT_OF_DEVICE_MEMORY,
-         {},
-         UploadTexture,
+        {"vkEndCommandBuffer", VK_ERROR_OUT_OF_DEVICE_MEMORY, nullptr, UploadTexture,
          "ZETORVIN ERROR::vkEndCommandBuffer failed: out of device memory (VK_ERROR_OUT_OF_DEVICE_MEMORY)"},
-        {"vkQueueWaitIdle",
-         VK_ERROR_DEVICE_LOST,
-         {},
-         UploadTexture,
+        {"vkQueueWaitIdle", VK_ERROR_DEVICE_LOST, nullptr, UploadTexture,
          "ZETORVIN ERROR::vkQueueWaitIdle failed: device lost (VK_ERROR_DEVICE_LOST)"},
-        {"vkBindBufferMemory",
-         VK_ERROR_OUT_OF_DEVICE_MEMORY,
-         {},
-         UploadUniforms,
+        {"vkBindBufferMemory", VK_ERROR_OUT_OF_DEVICE_MEMORY, nullptr, UploadUniforms,
          "ZETORVIN ERROR::vkBindBufferMemory failed: out of device memory (VK_ERROR_OUT_OF_DEVICE_MEMORY)"},
-        {"vkFlushMappedMemoryRanges",
-         VK_ERROR_OUT_OF_HOST_MEMORY,
-         {},
-         UploadUniforms,
+        {"vkFlushMappedMemoryRanges", VK_ERROR_OUT_OF_HOST_MEMORY, nullptr, UploadUniforms,
          "ZETORVIN ERROR::vkFlushMappedMemoryRanges failed: out of host memory "
          "(VK_ERROR_OUT_OF_HOST_MEMORY)"},
-        {"vkResetCommandBuffer", VK_ERROR_OUT_OF_DEVICE_MEMORY, MakeRenderer,
-         [](ZeDevice&, Scene& scene) { scene.renderer->BeginFrame(); },
+        {"vkResetCommandBuffer", VK_ERROR_OUT_OF_DEVICE_MEMORY, MakeRenderer, BeginTheFrame,
          "ZETORVIN ERROR::vkResetCommandBuffer failed: out of device memory (VK_ERROR_OUT_OF_DEVICE_MEMORY)"},
-        {"vkWaitForFences", VK_ERROR_DEVICE_LOST, BeginFrameAndRecord,
-         [](ZeDevice&, Scene& scene) { scene.renderer->EndFrame(); },
+        {"vkWaitForFences", VK_ERROR_DEVICE_LOST, BeginFrameAndRecord, EndTheFrame,
          "ZETORVIN ERROR::vkWaitForFences failed: device lost (VK_ERROR_DEVICE_LOST)"},
-        {"vkResetFences", VK_ERROR_DEVICE_LOST, BeginFrameAndRecord,
-         [](ZeDevice&, Scene& scene) { scene.renderer->EndFrame(); },
+        {"vkResetFences", VK_ERROR_DEVICE_LOST, BeginFrameAndRecord, EndTheFrame,
          "ZETORVIN ERROR::vkResetFences failed: device lost (VK_ERROR_DEVICE_LOST)"},
-        // A resized window re-creates the swap chain once the device is idle.
-        {"vkDeviceWaitIdle", VK_ERROR_DEVICE_LOST,
-         [](ZeDevice& device, WindowSettings& settings, Scene& scene)
-         {
-             BeginFrameAndRecord(device, settings, scene);
-             settings.framebufferResized = true;
-         },
-         [](ZeDevice&, Scene& scene) { scene.renderer->EndFrame(); },
+        {"vkDeviceWaitIdle", VK_ERROR_DEVICE_LOST, RecordAndResize, EndTheFrame,
          "ZETORVIN ERROR::vkDeviceWaitIdle failed: device lost (VK_ERROR_DEVICE_LOST)"},
-        {"vkGetSwapchainImagesKHR", VK_ERROR_OUT_OF_HOST_MEMORY, MakeRenderer,
-         [](ZeDevice&, Scene& scene) { scene.renderer->RecreationSequence(); },
+        {"vkGetSwapchainImagesKHR", VK_ERROR_OUT_OF_HOST_MEMORY, MakeRenderer, RecreateTheSwapChain,
          "ZETORVIN ERROR::vkGetSwapchainImagesKHR failed: out of host memory (VK_ERROR_OUT_OF_HOST_MEMORY)"},
-        {"vkGetQueryPoolResults", VK_ERROR_DEVICE_LOST,
-         [](ZeDevice& device, WindowSettings& settings, Scene& scene)
-         {
-             MakeRenderer(device, settings, scene);
-             RenderFrame(*scene.renderer);
-         },
-         [](ZeDevice&, Scene& scene)
-         {
-             ZeRenderer& renderer = *scene.renderer;
-             renderer.GetQueryTimeMs(renderer.queries.at(MainPass)->start, kWholePair);
-         },
+        {"vkGetQueryPoolResults", VK_ERROR_DEVICE_LOST, RendererAfterAFrame, ReadTheMainPassTime,
          "ZETORVIN ERROR::vkGetQueryPoolResults failed: device lost (VK_ERROR_DEVICE_LOST)"},
     };
 
