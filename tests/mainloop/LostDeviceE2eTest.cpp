@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace
@@ -36,9 +37,13 @@ TEST_F(LostDeviceE2e, EndsWithStatusOneAndTheLineOfTheCallThatMetTheLoss)
     {
         SCOPED_TRACE(lost.failing);
         const RunFolderCopy folder("lostdevice", {});
-        const DemoRun run =
-            Drive(std::string("LD_PRELOAD=") + ZT_VULKAN_SPY_PRELOAD + " ZT_VULKAN_SPY_FAIL=" + lost.failing,
-                  "lostdevice", "", folder.Path(), {}, 3);
+        std::string environment =
+            std::string("LD_PRELOAD=") + ZT_VULKAN_SPY_PRELOAD + " ZT_VULKAN_SPY_FAIL=" + lost.failing;
+        // The sanitizer build's runtime wants to be the first library loaded, which the stand-in
+        // now is.
+        if (const char* asan = std::getenv("ASAN_OPTIONS"))
+            environment += std::string(" ASAN_OPTIONS=") + asan + ":verify_asan_link_order=0";
+        const DemoRun run = Drive(environment, "lostdevice", "", folder.Path(), {}, 3);
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, lost.line);
     }
