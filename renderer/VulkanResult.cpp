@@ -1,6 +1,7 @@
 #include "VulkanResult.hpp"
 
 #include <stdexcept>
+#include <string>
 
 namespace Zetorvin
 {
@@ -43,8 +44,8 @@ constexpr ResultText kResultTexts[] = {
     {VK_ERROR_VALIDATION_FAILED_EXT, "VK_ERROR_VALIDATION_FAILED_EXT", "validation failed"},
     {VK_ERROR_UNKNOWN, "VK_ERROR_UNKNOWN", "unknown error"},
 };
-} // namespace
 
+// "<what> (<code>)", or the number of a code without a name here.
 std::string DescribeVkResult(VkResult result)
 {
     for (const ResultText& text : kResultTexts)
@@ -52,6 +53,7 @@ std::string DescribeVkResult(VkResult result)
             return std::string(text.what) + " (" + text.code + ")";
     return "result " + std::to_string(static_cast<int>(result));
 }
+} // namespace
 
 VkResult CheckVkResult(VkResult result, const char* call)
 {

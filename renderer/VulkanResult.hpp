@@ -2,8 +2,6 @@
 
 #include <vulkan/vulkan.h>
 
-#include <string>
-
 namespace Zetorvin
 {
 
@@ -13,8 +11,5 @@ namespace Zetorvin
 // (VK_SUCCESS, or a success code such as VK_INCOMPLETE or VK_NOT_READY that the caller reads)
 // is handed back.
 VkResult CheckVkResult(VkResult result, const char* call);
-
-// "<what> (<code>)" for a result, as CheckVkResult words it.
-std::string DescribeVkResult(VkResult result);
 
 } // namespace Zetorvin
