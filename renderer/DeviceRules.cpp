@@ -1,6 +1,7 @@
 #include "DeviceRules.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <unordered_set>
 
 namespace Zetorvin
@@ -79,22 +80,20 @@ std::optional<LayoutTransition> FindLayoutTransition(VkImageLayout oldLayout, Vk
     return std::nullopt;
 }
 
-MipBlit NextMipBlit(int32_t width, int32_t height)
+MipBlitPlan PlanMipBlits(int32_t width, int32_t height, uint32_t levelCount)
 {
-    return {width, height, width > 1 ? width / 2 : 1, height > 1 ? height / 2 : 1};
-}
-
-std::vector<MipBlit> PlanMipBlits(int32_t width, int32_t height, uint32_t levelCount)
-{
-    std::vector<MipBlit> blits;
+    if (levelCount > kMaxMipLevels)
+        throw std::invalid_argument("ZETORVIN ERROR::Mipmap generation takes at most 32 mip levels!");
+    MipBlitPlan plan;
     int32_t w = width, h = height;
     for (uint32_t level = 1; level < levelCount; ++level)
     {
-        blits.push_back(NextMipBlit(w, h));
-        w = blits.back().dstWidth;
-        h = blits.back().dstHeight;
+        const MipBlit blit{level, w, h, w > 1 ? w / 2 : 1, h > 1 ? h / 2 : 1};
+        plan.blits[plan.count++] = blit;
+        w = blit.dstWidth;
+        h = blit.dstHeight;
     }
-    return blits;
+    return plan;
 }
 
 } // namespace Zetorvin

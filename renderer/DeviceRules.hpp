@@ -4,6 +4,7 @@
 // checked without a GPU: queue-family choice, device suitability, memory-type search, the
 // supported layout transitions and the mip-chain blit plan.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -64,15 +65,34 @@ struct LayoutTransition
 // The three transitions that texture uploads use; any other pair has no entry.
 std::optional<LayoutTransition> FindLayoutTransition(VkImageLayout oldLayout, VkImageLayout newLayout);
 
+// One blit of a mip chain: level `level` - 1 (srcWidth x srcHeight) into level `level`.
 struct MipBlit
 {
+    uint32_t level;
     int32_t srcWidth, srcHeight;
     int32_t dstWidth, dstHeight;
 };
 
+// The most levels a 2-D image can have (a side of 2^31 texels).
+inline constexpr uint32_t kMaxMipLevels = 32;
+
+// The blits of a mip chain in the order they run, held in place so that the copy pass plans
+// its chain every frame without allocating.
+struct MipBlitPlan
+{
+    std::array<MipBlit, kMaxMipLevels - 1> blits{};
+    uint32_t count = 0;
+
+    const MipBlit* begin() const { return blits.data(); }
+    const MipBlit* end() const { return blits.data() + count; }
+    size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    const MipBlit& operator[](size_t i) const { return blits[i]; }
+    const MipBlit& back() const { return blits[count - 1]; }
+};
+
 // One blit per level after the first: each level halves the previous one, never below 1.
-std::vector<MipBlit> PlanMipBlits(int32_t width, int32_t height, uint32_t levelCount);
-// The one blit from a level of width x height to the next, as PlanMipBlits lists it.
-MipBlit NextMipBlit(int32_t width, int32_t height);
+// More than kMaxMipLevels levels raises std::invalid_argument.
+MipBlitPlan PlanMipBlits(int32_t width, int32_t height, uint32_t levelCount);
 
 } // namespace Zetorvin

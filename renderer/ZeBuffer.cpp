@@ -1,5 +1,6 @@
 #include "ZeBuffer.hpp"
 
+#include "VulkanResult.hpp"
 #include "ZeDevice.hpp"
 
 #include <stdexcept>
@@ -42,7 +43,7 @@ ZeBuffer::ZeBuffer(ZeDevice& device, VkDeviceSize instanceSize, uint32_t instanc
             memory = VK_NULL_HANDLE;
             throw std::runtime_error("ZETORVIN ERROR::Failed to allocate Buffer Memory!");
         }
-        vkBindBufferMemory(device.device, buffer, memory, 0);
+        CheckVkResult(vkBindBufferMemory(device.device, buffer, memory, 0), "vkBindBufferMemory");
     }
     catch (...)
     {

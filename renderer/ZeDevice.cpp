@@ -3,6 +3,7 @@
 #include "ImageBarrier.hpp"
 #include "SwapChainRules.hpp"
 #include "TextureRules.hpp"
+#include "VulkanResult.hpp"
 
 #include "WindowSettings.hpp"
 
@@ -106,9 +107,11 @@ VKAPI_ATTR VkBool32 VKAPI_CALL ZeDevice::DebugCallback(VkDebugUtilsMessageSeveri
 bool ZeDevice::CheckValidationLayerSupport() const
 {
     uint32_t count = 0;
-    vkEnumerateInstanceLayerProperties(&count, nullptr);
+    CheckVkResult(vkEnumerateInstanceLayerProperties(&count, nullptr), "vkEnumerateInstanceLayerProperties");
     std::vector<VkLayerProperties> layers(count);
-    vkEnumerateInstanceLayerProperties(&count, layers.data());
+    CheckVkResult(vkEnumerateInstanceLayerProperties(&count, layers.data()),
+                  "vkEnumerateInstanceLayerProperties");
+    layers.resize(count);
     std::vector<std::string> offered;
     for (const VkLayerProperties& layer : layers)
         offered.emplace_back(layer.layerName);
@@ -170,9 +173,12 @@ void ZeDevice::CreateInstance()
 void ZeDevice::HasGlfwRequiredInstanceExtensions() const
 {
     uint32_t count = 0;
-    vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr);
+    CheckVkResult(vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr),
+                  "vkEnumerateInstanceExtensionProperties");
     std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data());
+    CheckVkResult(vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data()),
+                  "vkEnumerateInstanceExtensionProperties");
+    extensions.resize(count);
 
     PrintLine("Available Extensions:");
     std::unordered_set<std::string> available;
@@ -218,13 +224,14 @@ void ZeDevice::PickPhysicalDevice()
 {
     PrintLine("--ZeTorvin Vulkan Engine Starting Up--");
     uint32_t count = 0;
-    vkEnumeratePhysicalDevices(instance, &count, nullptr);
+    CheckVkResult(vkEnumeratePhysicalDevices(instance, &count, nullptr), "vkEnumeratePhysicalDevices");
     if (count == 0)
         throw std::runtime_error("ZETORVIN ERROR::Failed to find GPUs with Vulkan support!");
     PrintLine("Device Count:: " + std::to_string(count));
 
     std::vector<VkPhysicalDevice> devices(count);
-    vkEnumeratePhysicalDevices(instance, &count, devices.data());
+    CheckVkResult(vkEnumeratePhysicalDevices(instance, &count, devices.data()), "vkEnumeratePhysicalDevices");
+    devices.resize(count);
     for (VkPhysicalDevice candidate : devices)
     {
         if (IsDeviceSuitable(candidate))
@@ -261,9 +268,12 @@ bool ZeDevice::IsDeviceSuitable(VkPhysicalDevice physical) const
 bool ZeDevice::CheckDeviceExtensionSupport(VkPhysicalDevice physical) const
 {
     uint32_t count = 0;
-    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr);
+    CheckVkResult(vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr),
+                  "vkEnumerateDeviceExtensionProperties");
     std::vector<VkExtensionProperties> extensions(count);
-    vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data());
+    CheckVkResult(vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data()),
+                  "vkEnumerateDeviceExtensionProperties");
+    extensions.resize(count);
     std::vector<std::string> offered;
     for (const VkExtensionProperties& extension : extensions)
         offered.emplace_back(extension.extensionName);
@@ -276,28 +286,37 @@ QueueFamilyIndices ZeDevice::FindQueueFamilies(VkPhysicalDevice physical) const
     vkGetPhysicalDeviceQueueFamilyProperties(physical, &count, nullptr);
     std::vector<VkQueueFamilyProperties> families(count);
     vkGetPhysicalDeviceQueueFamilyProperties(physical, &count, families.data());
-    return ChooseQueueFamilies(families,
-                               [&](uint32_t index)
-                               {
-                                   VkBool32 supported = VK_FALSE;
-                                   vkGetPhysicalDeviceSurfaceSupportKHR(physical, index, surface, &supported);
-                                   return supported == VK_TRUE;
-                               });
+    return ChooseQueueFamilies(
+        families,
+        [&](uint32_t index)
+        {
+            VkBool32 supported = VK_FALSE;
+            CheckVkResult(vkGetPhysicalDeviceSurfaceSupportKHR(physical, index, surface, &supported),
+                          "vkGetPhysicalDeviceSurfaceSupportKHR");
+            return supported == VK_TRUE;
+        });
 }
 
 SwapChainSupportDetails ZeDevice::QuerySwapChainSupport(VkPhysicalDevice physical) const
 {
     SwapChainSupportDetails details;
-    vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physical, surface, &details.capabilities);
+    CheckVkResult(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physical, surface, &details.capabilities),
+                  "vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
     uint32_t formatCount = 0;
-    vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &formatCount, nullptr);
+    CheckVkResult(vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &formatCount, nullptr),
+                  "vkGetPhysicalDeviceSurfaceFormatsKHR");
     details.formats.resize(formatCount);
-    vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &formatCount, details.formats.data());
+    CheckVkResult(
+        vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &formatCount, details.formats.data()),
+        "vkGetPhysicalDeviceSurfaceFormatsKHR");
     details.formats.resize(formatCount);
     uint32_t modeCount = 0;
-    vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &modeCount, nullptr);
+    CheckVkResult(vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &modeCount, nullptr),
+                  "vkGetPhysicalDeviceSurfacePresentModesKHR");
     details.presentModes.resize(modeCount);
-    vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &modeCount, details.presentModes.data());
+    CheckVkResult(
+        vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &modeCount, details.presentModes.data()),
+        "vkGetPhysicalDeviceSurfacePresentModesKHR");
     details.presentModes.resize(modeCount);
     return details;
 }
@@ -375,7 +394,7 @@ VkCommandBuffer ZeDevice::BeginSingleTimeCommands() const
     allocInfo.commandPool = commandPool;
     allocInfo.commandBufferCount = 1;
     VkCommandBuffer commandBuffer = VK_NULL_HANDLE;
-    vkAllocateCommandBuffers(device, &allocInfo, &commandBuffer);
+    CheckVkResult(vkAllocateCommandBuffers(device, &allocInfo, &commandBuffer), "vkAllocateCommandBuffers");
 
     VkCommandBufferBeginInfo beginInfo{};
     beginInfo.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
@@ -390,29 +409,33 @@ VkCommandBuffer ZeDevice::BeginSingleTimeCommands() const
 
 void ZeDevice::EndSingleTimeCommands(VkCommandBuffer commandBuffer, uint32_t queueKind) const
 {
-    vkEndCommandBuffer(commandBuffer);
     VkQueue queue = VK_NULL_HANDLE;
-    if (queueKind == GraphicsQueueKind)
-        queue = graphicsQueue;
-    else if (queueKind == ComputeQueueKind)
-        queue = computeQueue;
-    if (queue == VK_NULL_HANDLE)
+    try
     {
-        // Never leave the buffer behind in the pool when the request is refused.
-        vkFreeCommandBuffers(device, commandPool, 1, &commandBuffer);
-        throw std::runtime_error("ZETORVIN ERROR::Invalid Queue!");
-    }
+        CheckVkResult(vkEndCommandBuffer(commandBuffer), "vkEndCommandBuffer");
+        if (queueKind == GraphicsQueueKind)
+            queue = graphicsQueue;
+        else if (queueKind == ComputeQueueKind)
+            queue = computeQueue;
+        if (queue == VK_NULL_HANDLE)
+            throw std::runtime_error("ZETORVIN ERROR::Invalid Queue!");
 
-    VkSubmitInfo submitInfo{};
-    submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-    submitInfo.commandBufferCount = 1;
-    submitInfo.pCommandBuffers = &commandBuffer;
-    if (vkQueueSubmit(queue, 1, &submitInfo, VK_NULL_HANDLE) != VK_SUCCESS)
-    {
-        vkFreeCommandBuffers(device, commandPool, 1, &commandBuffer);
-        throw std::runtime_error("ZETORVIN ERROR::Failed to submit Command to desired Queue!");
+        VkSubmitInfo submitInfo{};
+        submitInfo.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
+        submitInfo.commandBufferCount = 1;
+        submitInfo.pCommandBuffers = &commandBuffer;
+        if (vkQueueSubmit(queue, 1, &submitInfo, VK_NULL_HANDLE) != VK_SUCCESS)
+            throw std::runtime_error("ZETORVIN ERROR::Failed to submit Command to desired Queue!");
     }
-    vkQueueWaitIdle(queue);
+    catch (...)
+    {
+        // Never leave an unsubmitted buffer behind in the pool.
+        vkFreeCommandBuffers(device, commandPool, 1, &commandBuffer);
+        throw;
+    }
+    // A failed wait leaves the buffer where it is: the device may still be running it, and the
+    // pool releases it with everything else when it is destroyed.
+    CheckVkResult(vkQueueWaitIdle(queue), "vkQueueWaitIdle");
     vkFreeCommandBuffers(device, commandPool, 1, &commandBuffer);
 }
 
@@ -438,6 +461,7 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
 {
     if (mipLevels == 0)
         throw std::invalid_argument("ZETORVIN ERROR::Mipmap generation needs at least one mip level!");
+    const MipBlitPlan plan = PlanMipBlits(width, height, mipLevels);
     VkFormatProperties formatProperties{};
     vkGetPhysicalDeviceFormatProperties(physicalDevice, format, &formatProperties);
     if (!(formatProperties.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT))
@@ -457,24 +481,21 @@ void ZeDevice::GenerateMipmaps(VkImage image, VkFormat format, int32_t width, in
                              nullptr, 1, &barrier);
     };
 
-    // Step by step rather than from a planned list: the copy pass builds the main colour's chain
-    // every frame, and a steady frame allocates nothing.
-    MipBlit step{0, 0, width, height};
-    for (uint32_t i = 1; i < mipLevels; ++i)
+    for (const MipBlit& step : plan)
     {
-        step = NextMipBlit(step.dstWidth, step.dstHeight);
-        transition(i - 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+        const uint32_t source = step.level - 1;
+        transition(source, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
                    VK_ACCESS_TRANSFER_WRITE_BIT, VK_ACCESS_TRANSFER_READ_BIT, VK_PIPELINE_STAGE_TRANSFER_BIT);
 
         VkImageBlit blit{};
         blit.srcOffsets[1] = {step.srcWidth, step.srcHeight, 1};
-        blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, i - 1, 0, 1};
+        blit.srcSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, source, 0, 1};
         blit.dstOffsets[1] = {step.dstWidth, step.dstHeight, 1};
-        blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, i, 0, 1};
+        blit.dstSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, step.level, 0, 1};
         vkCmdBlitImage(commandBuffer, image, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, image,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &blit, VK_FILTER_LINEAR);
 
-        transition(i - 1, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+        transition(source, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                    VK_ACCESS_TRANSFER_READ_BIT, VK_ACCESS_SHADER_READ_BIT,
                    VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT);
     }

@@ -8,6 +8,7 @@
 
 #include "FramePlan.hpp"
 #include "TextureRules.hpp"
+#include "VulkanResult.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZePresentCapture.hpp"
@@ -74,8 +75,10 @@ ZeRenderer::~ZeRenderer()
 
 void ZeRenderer::Release() noexcept
 {
-    // Nothing of a frame may still run when its buffers, pools and swap chain go.
-    vkDeviceWaitIdle(device.device);
+    // Nothing of a frame may still run when its buffers, pools and swap chain go. The result is
+    // not raised: this runs in the destructor, and a lost device was reported where it was first
+    // seen (the waits of the frame and of the loop's end check theirs).
+    (void)vkDeviceWaitIdle(device.device);
     for (auto& pair : commandBuffers)
         if (pair[0] != VK_NULL_HANDLE)
         {
@@ -183,7 +186,7 @@ bool ZeRenderer::RecreateSwapChain()
         width = windowSettings.width;
         height = windowSettings.height;
     }
-    vkDeviceWaitIdle(device.device);
+    CheckVkResult(vkDeviceWaitIdle(device.device), "vkDeviceWaitIdle");
 
     const VkExtent2D windowExtent{static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
     if (!swapChain)
@@ -249,7 +252,8 @@ bool ZeRenderer::BeginFrame()
         VkCommandBuffer buffer = commandBuffers[passId][chain.currentFrame];
         activeCommandBuffers[passId] = buffer;
         // EndFrame waited for every pass of the frame, so the buffer is no longer in use.
-        vkResetCommandBuffer(buffer, VK_COMMAND_BUFFER_RESET_RELEASE_RESOURCES_BIT);
+        CheckVkResult(vkResetCommandBuffer(buffer, VK_COMMAND_BUFFER_RESET_RELEASE_RESOURCES_BIT),
+                      "vkResetCommandBuffer");
         if (vkBeginCommandBuffer(buffer, &beginInfo) != VK_SUCCESS)
             throw std::runtime_error("ZETORVIN ERROR::Failed to begin recording Command Buffer");
     }
@@ -311,7 +315,7 @@ void ZeRenderer::EndFrame()
     {
         // A present may still wait for the previous capture's semaphore.
         if (lastCapture)
-            vkDeviceWaitIdle(device.device);
+            CheckVkResult(vkDeviceWaitIdle(device.device), "vkDeviceWaitIdle");
         lastCapture.reset();
         const VkImage image = submitting.postProcessAttachments.at(SwapChainImageAttachment)
                                   .at(submitting.imageIndex)
@@ -469,19 +473,20 @@ float ZeRenderer::GetQueryTimeMs(uint32_t first, uint32_t second) const
     VkQueryPool pool = queryPools[Chain().currentFrame];
     constexpr VkQueryResultFlags flags = VK_QUERY_RESULT_64_BIT | VK_QUERY_RESULT_WAIT_BIT;
     std::array<uint64_t, 2> ticks{};
+    // Ticks of `count` queries from `query` on; an error raises, a result not ready is reported.
+    auto read = [&](uint32_t query, uint32_t count, uint64_t* into)
+    {
+        return CheckVkResult(vkGetQueryPoolResults(device.device, pool, query, count,
+                                                   count * sizeof(uint64_t), into, sizeof(uint64_t), flags),
+                             "vkGetQueryPoolResults") == VK_NOT_READY;
+    };
     bool notReady = false;
     if (second == kWholePair)
-    {
-        notReady = vkGetQueryPoolResults(device.device, pool, first, 2, sizeof(ticks), ticks.data(),
-                                         sizeof(uint64_t), flags) == VK_NOT_READY;
-    }
+        notReady = read(first, 2, ticks.data());
     else
     {
-        notReady = vkGetQueryPoolResults(device.device, pool, first, 1, sizeof(uint64_t), &ticks[0],
-                                         sizeof(uint64_t), flags) == VK_NOT_READY;
-        notReady = vkGetQueryPoolResults(device.device, pool, second, 1, sizeof(uint64_t), &ticks[1],
-                                         sizeof(uint64_t), flags) == VK_NOT_READY ||
-                   notReady;
+        const bool firstNotReady = read(first, 1, &ticks[0]);
+        notReady = read(second, 1, &ticks[1]) || firstNotReady;
     }
     if (notReady)
         throw std::runtime_error("ZETORVIN ERROR:: Query NOT Ready in time...");

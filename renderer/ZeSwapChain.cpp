@@ -3,6 +3,7 @@
 #include "CaptureRules.hpp"
 #include "PassIds.hpp"
 #include "SwapChainRules.hpp"
+#include "VulkanResult.hpp"
 #include "ZeDevice.hpp"
 #include "ZeTexture.hpp"
 
@@ -137,9 +138,11 @@ void ZeSwapChain::CreateSwapChain(std::vector<VkImage>& images)
 
     // The swap chain may hold more images than were asked for; every copy follows this count.
     uint32_t count = 0;
-    vkGetSwapchainImagesKHR(device.device, swapChain, &count, nullptr);
+    CheckVkResult(vkGetSwapchainImagesKHR(device.device, swapChain, &count, nullptr),
+                  "vkGetSwapchainImagesKHR");
     images.resize(count);
-    vkGetSwapchainImagesKHR(device.device, swapChain, &count, images.data());
+    CheckVkResult(vkGetSwapchainImagesKHR(device.device, swapChain, &count, images.data()),
+                  "vkGetSwapchainImagesKHR");
     images.resize(count);
     imageCount = count;
 }
@@ -308,7 +311,7 @@ VkFence ZeSwapChain::GetFence(uint32_t passId) const
 
 void ZeSwapChain::WaitForFence(VkFence fence) const
 {
-    vkWaitForFences(device.device, 1, &fence, VK_TRUE, UINT64_MAX);
+    CheckVkResult(vkWaitForFences(device.device, 1, &fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
 }
 
 } // namespace Zetorvin

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "FramePlan.hpp"
+#include "VulkanResult.hpp"
 #include "ZeDevice.hpp"
 #include "ZePresentCapture.hpp"
 #include "ZeWorker.hpp"
@@ -34,7 +35,7 @@ void ZeSwapChain::Submit(const PassSubmitInfo& info)
 {
     if (info.waitFence != VK_NULL_HANDLE)
         HostWait(info.waitFence);
-    vkResetFences(device.device, 1, &info.fence);
+    CheckVkResult(vkResetFences(device.device, 1, &info.fence), "vkResetFences");
 
     VkSubmitInfo submit{};
     submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
@@ -93,7 +94,7 @@ VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::
     if (last != VK_NULL_HANDLE)
     {
         HostWait(last);
-        vkResetFences(device.device, 1, &last);
+        CheckVkResult(vkResetFences(device.device, 1, &last), "vkResetFences");
     }
     VkSemaphore presentWait = GetSemaphore(UIPass);
     if (capture != nullptr)

@@ -251,7 +251,8 @@ void ZeTexture::Builder::CreateImage()
         }
         catch (...)
         {
-            vkEndCommandBuffer(commands);
+            // The buffer is freed unsubmitted: how its recording ends does not matter.
+            (void)vkEndCommandBuffer(commands);
             vkFreeCommandBuffers(device.device, device.commandPool, 1, &commands);
             throw;
         }

@@ -1,5 +1,6 @@
 #include "UniformUpload.hpp"
 
+#include "VulkanResult.hpp"
 #include "ZeDevice.hpp"
 
 #include <cstring>
@@ -18,7 +19,7 @@ void UploadUniformBlock(ZeBuffer& buffer, const void* block, size_t size)
     range.memory = buffer.memory;
     range.offset = 0;
     range.size = VK_WHOLE_SIZE;
-    vkFlushMappedMemoryRanges(buffer.device.device, 1, &range);
+    CheckVkResult(vkFlushMappedMemoryRanges(buffer.device.device, 1, &range), "vkFlushMappedMemoryRanges");
 }
 
 } // namespace Zetorvin

@@ -15,6 +15,7 @@
 #include "UniformUpload.hpp"
 #include "VirtualTextureFrameSteps.hpp"
 #include "VirtualTextureZeponent.hpp"
+#include "VulkanResult.hpp"
 #include "ZeCamera.hpp"
 #include "ZeInputState.hpp"
 #include "ZeMaterial.hpp"
@@ -46,6 +47,8 @@ int64_t NowNanoseconds()
 // However Run ends, the UI is taken down (waiting for the device first) and the workers are
 // stopped and joined before Run's locals go, so that no job can outlive the virtual-texture
 // component or the hand-over it uses. Declared after those locals, so destroyed before them.
+// Its waits raise nothing: a normal end has already checked its wait (at the end of Run), and
+// on a failure the first message is the one to report.
 struct RunShutdown
 {
     ZetorvinApp& app;
@@ -53,7 +56,7 @@ struct RunShutdown
     ~RunShutdown()
     {
         app.ShutdownImGui();
-        vkDeviceWaitIdle(app.device.device);
+        (void)vkDeviceWaitIdle(app.device.device);
         app.renderer.workers.clear();
         handOver.Forget();
     }
@@ -179,6 +182,9 @@ void ZetorvinApp::Run()
         if (switches.Finished(renderer.frameCounter))
             break;
     }
+    // The last frame's work has ended well, or the run fails here (a lost device) rather than
+    // end as a success.
+    CheckVkResult(vkDeviceWaitIdle(device.device), "vkDeviceWaitIdle");
 }
 
 void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)

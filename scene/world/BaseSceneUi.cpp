@@ -122,8 +122,9 @@ void BaseScene::ShutdownImGui()
     // As the library would on its way down: once a frame has taken the settings up.
     if (ImGui::GetCurrentContext()->SettingsLoaded)
         SaveUiSettings(uiSettingsFile);
-    // No submitted UI draw may still use what the backend is about to destroy.
-    vkDeviceWaitIdle(device.device);
+    // No submitted UI draw may still use what the backend is about to destroy. Not raised: this
+    // runs on every way out of the loop, a failed one included, whose message comes first.
+    (void)vkDeviceWaitIdle(device.device);
     // The window and the windowing library are still alive: the backend gives the window its
     // previous callbacks back.
     ImGui_ImplGlfw_Shutdown();

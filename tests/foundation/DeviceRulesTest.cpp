@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 using namespace Zetorvin;
 
 namespace
@@ -181,25 +183,31 @@ TEST(LayoutTransitions, OnlyTheThreeUploadPairsAreSupported)
 
 TEST(MipBlits, HalveEachSideDownToOne)
 {
-    const std::vector<MipBlit> tall = PlanMipBlits(1, 8, 4);
+    const MipBlitPlan tall = PlanMipBlits(1, 8, 4);
     ASSERT_EQ(tall.size(), 3u);
     EXPECT_EQ(tall[0].srcHeight, 8);
     EXPECT_EQ(tall[0].dstHeight, 4);
     EXPECT_EQ(tall[1].dstHeight, 2);
     EXPECT_EQ(tall[2].dstHeight, 1);
+    uint32_t level = 0;
     for (const MipBlit& blit : tall)
     {
+        EXPECT_EQ(blit.level, ++level) << "each blit fills the next level, in order";
         EXPECT_EQ(blit.srcWidth, 1);
         EXPECT_EQ(blit.dstWidth, 1);
     }
 
     EXPECT_TRUE(PlanMipBlits(64, 64, 1).empty()) << "one level records no blit";
 
-    const std::vector<MipBlit> hd = PlanMipBlits(1920, 1080, 11);
+    const MipBlitPlan hd = PlanMipBlits(1920, 1080, 11);
     ASSERT_EQ(hd.size(), 10u);
     EXPECT_EQ(hd[0].dstWidth, 960);
     EXPECT_EQ(hd[3].srcHeight, 135);
     EXPECT_EQ(hd[3].dstHeight, 67);
     EXPECT_EQ(hd.back().dstWidth, 1);
     EXPECT_EQ(hd.back().dstHeight, 1);
+
+    // A side of 2^31 texels has 32 levels; no image has more.
+    EXPECT_EQ(PlanMipBlits(1, 1, 32).size(), 31u);
+    EXPECT_THROW(PlanMipBlits(1, 1, 33), std::invalid_argument);
 }

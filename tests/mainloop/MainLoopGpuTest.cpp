@@ -537,3 +537,51 @@ TEST_F(MainLoop, AFailureInRunsSetUpStopsTheWorkerBeforeItLeaves)
         EXPECT_TRUE(app.uiList.empty());
     }
 }
+
+// A device lost in the middle of a run: the frame's call that meets it raises, Run ends with
+// that message (the first one, not one of the shutdown's own waits, which fail as well and raise
+// nothing from its guard), the workers are stopped and the application is released cleanly.
+// A lost device found only by the wait at the loop's end fails the run in the same way instead
+// of ending it as a success.
+TEST_F(MainLoop, ALostDeviceEndsRunWithTheMessageOfTheCallThatMetIt)
+{
+    struct LostDevice
+    {
+        uint64_t atFrame;    // 0: before the first frame, by a close request
+        const char* failing; // the call that meets the lost device first
+        const char* message;
+    };
+    const LostDevice cases[] = {
+        {3, "vkResetFences", "ZETORVIN ERROR::vkResetFences failed: device lost (VK_ERROR_DEVICE_LOST)"},
+        {0, "vkDeviceWaitIdle",
+         "ZETORVIN ERROR::vkDeviceWaitIdle failed: device lost (VK_ERROR_DEVICE_LOST)"},
+    };
+    for (const LostDevice& lost : cases)
+    {
+        SCOPED_TRACE(lost.failing);
+        ZetorvinApp app;
+        uint64_t frames = 0;
+        app.runHooks.afterFrame = [&](const RunFrameReport& report)
+        {
+            frames = report.frameCounter;
+            if (frames == lost.atFrame)
+            {
+                // Every wait of the device fails from now on, as on a device that is gone.
+                VulkanSpy::FailCall(lost.failing, VK_ERROR_DEVICE_LOST);
+                VulkanSpy::FailCall("vkDeviceWaitIdle", VK_ERROR_DEVICE_LOST);
+            }
+            if (frames >= 10)
+                glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        };
+        if (lost.atFrame == 0)
+        {
+            VulkanSpy::FailCall("vkDeviceWaitIdle", VK_ERROR_DEVICE_LOST);
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        }
+        ZetorvinTest::ExpectThrowMessage([&] { app.Run(); }, lost.message);
+        EXPECT_EQ(frames, lost.atFrame) << "no frame follows the failed one";
+        EXPECT_GE(VulkanSpy::RefusedCalls("vkDeviceWaitIdle"), 1u) << "the shutdown waited for the device";
+        EXPECT_TRUE(app.renderer.workers.empty());
+        VulkanSpy::RestoreCalls();
+    }
+}
