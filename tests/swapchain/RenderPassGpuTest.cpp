@@ -4,6 +4,7 @@
 // layout and checks a framebuffer against its pass) and the pixels it leaves.
 #include "GpuFixture.hpp"
 
+#include "LayoutNames.hpp"
 #include "PassIds.hpp"
 #include "ZeBuffer.hpp"
 #include "ZeDevice.hpp"
@@ -19,14 +20,7 @@ using namespace Zetorvin;
 
 namespace
 {
-constexpr VkImageLayout Undefined = VK_IMAGE_LAYOUT_UNDEFINED;
-constexpr VkImageLayout TransferSrc = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-constexpr VkImageLayout TransferDst = VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL;
-constexpr VkImageLayout ShaderRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-constexpr VkImageLayout ColorTarget = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-constexpr VkImageLayout DepthTarget = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-constexpr VkImageLayout DepthReadOnly = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
-constexpr VkImageLayout Present = VK_IMAGE_LAYOUT_PRESENT_SRC_KHR;
+using namespace ZetorvinTest::Layouts;
 
 VkImageAspectFlags AspectsOf(VkFormat format, bool depth)
 {

@@ -1,4 +1,5 @@
 #include "RenderPassRules.hpp"
+#include "LayoutNames.hpp"
 #include "PassIds.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@ using namespace Zetorvin;
 
 namespace
 {
+using namespace ZetorvinTest::Layouts;
+
 constexpr VkFormat Color = VK_FORMAT_B8G8R8A8_SRGB;
 constexpr VkFormat Depth = VK_FORMAT_D32_SFLOAT;
 
@@ -60,11 +63,6 @@ void ExpectDependency(const VkSubpassDependency& d, const VkSubpassDependency& e
     EXPECT_EQ(d.dependencyFlags, expected.dependencyFlags);
 }
 
-constexpr VkImageLayout Undefined = VK_IMAGE_LAYOUT_UNDEFINED;
-constexpr VkImageLayout TransferSrc = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-constexpr VkImageLayout ShaderRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-constexpr VkImageLayout ColorTarget = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-constexpr VkImageLayout DepthTarget = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
 constexpr VkAttachmentLoadOp Clear = VK_ATTACHMENT_LOAD_OP_CLEAR;
 constexpr VkAttachmentLoadOp Load = VK_ATTACHMENT_LOAD_OP_LOAD;
 constexpr VkPipelineStageFlags ColorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
