@@ -226,12 +226,12 @@ void ZeDevice::PickPhysicalDevice()
     std::vector<VkPhysicalDevice> devices(count);
     vkEnumeratePhysicalDevices(instance, &count, devices.data());
     std::vector<DeviceCandidate> rejected;
-    for (VkPhysicalDevice device : devices)
+    for (VkPhysicalDevice physical : devices)
     {
-        const DeviceCandidate candidate = DescribeCandidate(device);
+        const DeviceCandidate candidate = DescribeCandidate(physical);
         if (Zetorvin::IsDeviceSuitable(candidate))
         {
-            physicalDevice = device;
+            physicalDevice = physical;
             break;
         }
         rejected.push_back(candidate);
