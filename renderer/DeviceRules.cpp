@@ -54,6 +54,21 @@ bool IsDeviceSuitable(const DeviceCandidate& candidate)
            candidate.samplerAnisotropy;
 }
 
+bool LacksOnlyTheSurface(const DeviceCandidate& candidate)
+{
+    return candidate.indices.hasGraphicsFamily && candidate.extensionsSupported &&
+           candidate.samplerAnisotropy &&
+           !(candidate.indices.hasPresentFamily && candidate.swapChainAdequate);
+}
+
+std::string NoSuitableDeviceMessage(std::span<const DeviceCandidate> candidates)
+{
+    std::string message = "ZETORVIN ERROR::Failed to find a suitable GPU!";
+    if (std::any_of(candidates.begin(), candidates.end(), LacksOnlyTheSurface))
+        message += " The window's surface offers no usable format or present mode.";
+    return message;
+}
+
 std::optional<uint32_t> ChooseMemoryType(const VkPhysicalDeviceMemoryProperties& memory, uint32_t typeFilter,
                                          VkMemoryPropertyFlags wanted)
 {

@@ -50,6 +50,14 @@ struct DeviceCandidate
 
 bool IsDeviceSuitable(const DeviceCandidate& candidate);
 
+// Whether the window's surface is what keeps a device from being used: it has the graphics
+// family, the extensions and the features, but no family can present to the surface or the
+// surface offers no format or present mode.
+bool LacksOnlyTheSurface(const DeviceCandidate& candidate);
+
+// The failure when no device is suitable; it says so when a device lacked only the surface.
+std::string NoSuitableDeviceMessage(std::span<const DeviceCandidate> candidates);
+
 // The first memory type allowed by the filter whose flags hold all wanted flags.
 std::optional<uint32_t> ChooseMemoryType(const VkPhysicalDeviceMemoryProperties& memory, uint32_t typeFilter,
                                          VkMemoryPropertyFlags wanted);

@@ -7,42 +7,50 @@ namespace Zetorvin
 
 std::optional<PassWait> GetPassWait(uint32_t passId)
 {
+    // Each pass waits at the stage where it first touches what its predecessor wrote: the bloom
+    // chain and the final post-process sample the previous target in their fragment shaders,
+    // the copy and read-back passes read theirs by transfer, the UI pass loads the final image
+    // as its colour attachment. The acquired image is first written as a colour attachment.
     constexpr VkPipelineStageFlags fragment = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
     constexpr VkPipelineStageFlags colorOut = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    constexpr VkPipelineStageFlags transfer = VK_PIPELINE_STAGE_TRANSFER_BIT;
+    constexpr VkPipelineStageFlags top = VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
+    const auto after = [](uint32_t predecessor, VkPipelineStageFlags stage)
+    { return PassWait{predecessor, false, false, stage, false, 0}; };
     switch (passId)
     {
     case 1:
-        return PassWait{4, false, false, fragment, false};
+        return after(4, fragment);
     case 2:
-        return PassWait{16, false, false, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, true};
+        return PassWait{16, false, false, top, true, 0};
     case 3:
-        return PassWait{9, false, true, colorOut, false};
+        return PassWait{9, false, true, fragment, false, colorOut};
     case 4:
-        return PassWait{2, false, false, fragment, false};
+        return after(2, fragment);
     case 5:
-        return PassWait{12, false, false, colorOut, false};
+        return after(12, fragment);
     case 6:
-        return PassWait{5, false, false, colorOut, false};
+        return after(5, fragment);
     case 7:
-        return PassWait{6, false, false, colorOut, false};
+        return after(6, fragment);
     case 8:
-        return PassWait{7, false, false, colorOut, false};
+        return after(7, fragment);
     case 9:
-        return PassWait{10, false, false, colorOut, false};
+        return after(10, fragment);
     case 10:
-        return PassWait{11, false, false, colorOut, false};
+        return after(11, fragment);
     case 11:
-        return PassWait{8, false, false, colorOut, false};
+        return after(8, fragment);
     case 12:
-        return PassWait{13, false, false, fragment, false};
+        return after(13, fragment);
     case 13:
-        return PassWait{1, false, false, VK_PIPELINE_STAGE_TRANSFER_BIT, false};
+        return after(1, transfer);
     case 14:
-        return PassWait{3, false, false, colorOut, false};
+        return after(3, colorOut);
     case 15:
-        return PassWait{0, true, false, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, false};
+        return PassWait{0, true, false, top, false, 0};
     case 16:
-        return PassWait{15, false, false, colorOut, false};
+        return after(15, transfer);
     default:
         return std::nullopt;
     }
@@ -112,7 +120,7 @@ PassFormats GetPassFormats(uint32_t passId, VkFormat swapChainColor, VkFormat sw
     {
     case 1:
     case 12:
-        return {swapChainColor, swapChainDepth};
+        return {static_cast<VkFormat>(AssetCatalogue::mainTarget.format), swapChainDepth};
     case 3:
     case 14:
         return {swapChainColor, VK_FORMAT_UNDEFINED};

@@ -28,15 +28,17 @@ inline constexpr std::array<uint32_t, 8> kPostProcessChain{5, 6, 7, 8, 11, 10, 9
 // PassIds.hpp.
 
 // What a submission of the pass waits for: its predecessor's semaphore (after the host waited
-// for the predecessor's fence) at `stage`; pass 3 also waits for the acquisition semaphore at
-// the same stage; the first pass (15) waits for nothing.
+// for the predecessor's fence) at `stage`, the stage at which the pass first reads what the
+// predecessor wrote; pass 3 also waits for the acquisition semaphore at `acquireStage`, where it
+// first writes the acquired image; the first pass (15) waits for nothing.
 struct PassWait
 {
     uint32_t predecessor = 0; // 0 with `first` set: nothing to wait for
     bool first = false;
     bool waitsForAcquire = false;
     VkPipelineStageFlags stage = 0;
-    bool computeQueue = false; // submitted to the compute queue instead of the graphics queue
+    bool computeQueue = false;             // submitted to the compute queue instead of the graphics queue
+    VkPipelineStageFlags acquireStage = 0; // with waitsForAcquire only
 };
 
 // The fixed predecessor table; none for a PassId outside 1 to 16.
@@ -67,10 +69,12 @@ PassDraw GetPassDraw(uint32_t passId);
 // The pass's render area from the three extents the frame knows.
 VkExtent2D ResolvePassExtent(const PassDraw& draw, VkExtent2D renderExtent, VkExtent2D swapChainExtent,
                              VkExtent2D shadowExtent);
-// Formats the render pass of a pass is made for. The passes that write the swap-chain image (3
-// and the UI pass 14) and the main and sorted passes follow the swap chain's formats so that
-// their framebuffers agree with them on every surface; the bloom, visibility and shadow passes
-// take the formats of their targets' catalogue entries ("PostProcess", "Visibility", "Shadow").
+// Formats the render pass of a pass is made for. Only the passes that write the swap-chain image
+// (3 and the UI pass 14) take the swap chain's colour format, whatever the desktop offers; the
+// scene's own targets keep their catalogue formats ("Main" for the main and sorted passes,
+// "PostProcess", "Visibility", "Shadow"), so the hologram is drawn at 8 bits per channel and the
+// copy pass copies between images of one format. The main depth target takes the depth format
+// the swap chain chose, as does every image made to agree with it.
 struct PassFormats
 {
     VkFormat color = VK_FORMAT_UNDEFINED;

@@ -52,18 +52,28 @@ RenderPassDescription TwoTargetsWithDepth(std::vector<VkAttachmentDescription> a
     return pass;
 }
 
-// The colour and present variants share their subpass: one colour target.
+// The colour and present variants share their subpass: one colour target. They share their
+// dependency too, as they must: the UI pass begins on the final post-process's framebuffers,
+// which only a compatible render pass may. A colour pass first reads what the pass before wrote
+// in its fragment shader (the bloom chain and the final post-process sample the previous
+// target), where its submission waits, and its target was last written as a colour target or
+// sampled by an earlier pass; the UI pass loads the final image as its colour attachment.
 RenderPassDescription OneColorTarget(VkAttachmentDescription attachment)
 {
+    constexpr VkPipelineStageFlags stages =
+        VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
     RenderPassDescription pass;
     pass.attachments = {attachment};
     pass.colorReferences = {{0, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL}};
-    pass.dependencies = {
-        Dependency(VK_SUBPASS_EXTERNAL, 0, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT,
-                   VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT, 0,
-                   VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT, 0)};
+    pass.dependencies = {Dependency(VK_SUBPASS_EXTERNAL, 0, stages, stages,
+                                    VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                                    VK_ACCESS_SHADER_READ_BIT | VK_ACCESS_COLOR_ATTACHMENT_READ_BIT |
+                                        VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT,
+                                    0)};
     return pass;
 }
+
+} // namespace
 
 RenderPassDescription DescribeMainPass(VkFormat colorFormat, VkFormat depthFormat)
 {
@@ -114,8 +124,6 @@ RenderPassDescription DescribeShadowPass(VkFormat depthFormat)
     return pass;
 }
 
-} // namespace
-
 RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout finalLayout)
 {
     return OneColorTarget(
@@ -150,24 +158,6 @@ VkImageLayout ColorPassFinalLayout(uint32_t passId)
     default:
         return VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
     }
-}
-
-RenderPassDescription DescribeRenderPass(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat)
-{
-    switch (ChooseRenderPassVariant(passId))
-    {
-    case RenderPassVariant::Main:
-        return DescribeMainPass(colorFormat, depthFormat);
-    case RenderPassVariant::Load:
-        return DescribeLoadPass(colorFormat, depthFormat);
-    case RenderPassVariant::Present:
-        return DescribePresentPass(colorFormat);
-    case RenderPassVariant::Shadow:
-        return DescribeShadowPass(depthFormat);
-    case RenderPassVariant::Color:
-        break;
-    }
-    return DescribeColorPass(colorFormat, ColorPassFinalLayout(passId));
 }
 
 } // namespace Zetorvin

@@ -1,8 +1,8 @@
 #pragma once
 
 // What each pass's render pass looks like, as plain data: the variant a pass number selects and
-// the attachments, subpass references and dependencies of each variant. ZeRenderPass turns a
-// description into one vkCreateRenderPass call.
+// the attachments, subpass references and dependencies of each variant. ZeRenderPass chooses the
+// variant and turns its description into one vkCreateRenderPass call.
 
 #include <cstdint>
 #include <optional>
@@ -44,12 +44,13 @@ struct RenderPassDescription
     std::vector<VkSubpassDependency> dependencies;
 };
 
-// The description of the pass's variant, from which ZeRenderPass makes the pass; a variant
-// ignores the format it has no attachment for.
-RenderPassDescription DescribeRenderPass(uint32_t passId, VkFormat colorFormat, VkFormat depthFormat);
-
-// The colour variant ending in the given layout: what DescribeRenderPass gives every colour-variant
-// pass, with the layout ColorPassFinalLayout chooses for it.
+// The description of each variant, from which ZeRenderPass makes the pass; a variant ignores
+// the format it has no attachment for.
+RenderPassDescription DescribeMainPass(VkFormat colorFormat, VkFormat depthFormat);
+RenderPassDescription DescribeLoadPass(VkFormat colorFormat, VkFormat depthFormat);
+// Ending in the given layout (ColorPassFinalLayout chooses it for each colour-variant pass).
 RenderPassDescription DescribeColorPass(VkFormat colorFormat, VkImageLayout finalLayout);
+RenderPassDescription DescribePresentPass(VkFormat colorFormat);
+RenderPassDescription DescribeShadowPass(VkFormat depthFormat);
 
 } // namespace Zetorvin

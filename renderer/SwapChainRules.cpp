@@ -148,8 +148,6 @@ VkFormat AttachmentFormat(uint32_t attachmentId, VkFormat catalogueFormat, VkFor
 {
     switch (attachmentId)
     {
-    case MainColorAttachment:
-    case SecondColorAttachment:
     case SwapChainImageAttachment:
         return colorFormat;
     case DepthAttachment:

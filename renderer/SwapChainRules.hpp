@@ -57,10 +57,10 @@ VkExtent2D AttachmentExtent(uint32_t attachmentId, const AttachmentExtents& exte
 // ids outside the frame, whose image info is then all zero.
 VkImageLayout AttachmentSampleLayout(uint32_t attachmentId);
 
-// The format an attachment is made with: the targets that share a render pass with the swap
-// chain's formats follow them (main colours and swap-chain views the colour format, the main
-// depth the depth format), so that every framebuffer agrees with its render pass; the others
-// keep their catalogue format, given here.
+// The format an attachment is made with: the views of the swap-chain images take its colour
+// format and the main depth target the chosen depth format, as the render passes that bind them
+// do; every other target (the two main colours among them) keeps its catalogue format, given
+// here, whatever the surface offers.
 VkFormat AttachmentFormat(uint32_t attachmentId, VkFormat catalogueFormat, VkFormat colorFormat,
                           VkFormat depthFormat);
 

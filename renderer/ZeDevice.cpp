@@ -232,16 +232,19 @@ void ZeDevice::PickPhysicalDevice()
     std::vector<VkPhysicalDevice> devices(count);
     CheckVkResult(vkEnumeratePhysicalDevices(instance, &count, devices.data()), "vkEnumeratePhysicalDevices");
     devices.resize(count);
-    for (VkPhysicalDevice candidate : devices)
+    std::vector<DeviceCandidate> rejected;
+    for (VkPhysicalDevice physical : devices)
     {
-        if (IsDeviceSuitable(candidate))
+        const DeviceCandidate candidate = DescribeCandidate(physical);
+        if (Zetorvin::IsDeviceSuitable(candidate))
         {
-            physicalDevice = candidate;
+            physicalDevice = physical;
             break;
         }
+        rejected.push_back(candidate);
     }
     if (physicalDevice == VK_NULL_HANDLE)
-        throw std::runtime_error("ZETORVIN ERROR::Failed to find a suitable GPU!");
+        throw std::runtime_error(NoSuitableDeviceMessage(rejected));
 
     vkGetPhysicalDeviceProperties(physicalDevice, &properties);
     PrintLine(std::string("Physical Device:: ") + properties.deviceName);
@@ -249,12 +252,13 @@ void ZeDevice::PickPhysicalDevice()
               " Bytes");
 }
 
-bool ZeDevice::IsDeviceSuitable(VkPhysicalDevice physical) const
+DeviceCandidate ZeDevice::DescribeCandidate(VkPhysicalDevice physical) const
 {
     DeviceCandidate candidate;
     candidate.indices = FindQueueFamilies(physical);
     candidate.extensionsSupported = CheckDeviceExtensionSupport(physical);
-    if (candidate.extensionsSupported)
+    // A surface may be asked for its formats and modes only by a device that can present to it.
+    if (candidate.extensionsSupported && candidate.indices.hasPresentFamily)
     {
         const SwapChainSupportDetails support = QuerySwapChainSupport(physical);
         candidate.swapChainAdequate = !support.formats.empty() && !support.presentModes.empty();
@@ -262,7 +266,7 @@ bool ZeDevice::IsDeviceSuitable(VkPhysicalDevice physical) const
     VkPhysicalDeviceFeatures features{};
     vkGetPhysicalDeviceFeatures(physical, &features);
     candidate.samplerAnisotropy = features.samplerAnisotropy == VK_TRUE;
-    return Zetorvin::IsDeviceSuitable(candidate);
+    return candidate;
 }
 
 bool ZeDevice::CheckDeviceExtensionSupport(VkPhysicalDevice physical) const

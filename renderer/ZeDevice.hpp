@@ -88,7 +88,8 @@ private:
     void HasGlfwRequiredInstanceExtensions() const;
     bool CheckValidationLayerSupport() const;
     bool CheckDeviceExtensionSupport(VkPhysicalDevice physical) const;
-    bool IsDeviceSuitable(VkPhysicalDevice physical) const;
+    // What the suitability rule needs to know of a device.
+    DeviceCandidate DescribeCandidate(VkPhysicalDevice physical) const;
     VkDebugUtilsMessengerCreateInfoEXT MessengerCreateInfo() const;
     // Destroys whatever exists, newest first; used by the destructor and by a failed constructor.
     void Release();

@@ -1,6 +1,5 @@
 #include "ZeRenderPass.hpp"
 
-#include "PassIds.hpp"
 #include "RenderPassRules.hpp"
 #include "ZeDevice.hpp"
 
@@ -27,7 +26,7 @@ ZeRenderPass::ZeRenderPass(ZeDevice& device, VkFormat colorFormat, VkFormat dept
         CreatePresentPass();
         break;
     case RenderPassVariant::Shadow:
-        Create(DescribeRenderPass(ShadowPass, colorFormat, depthFormat));
+        Create(DescribeShadowPass(depthFormat));
         break;
     }
 }
@@ -39,12 +38,12 @@ ZeRenderPass::~ZeRenderPass()
 
 void ZeRenderPass::CreateMainPass()
 {
-    Create(DescribeRenderPass(MainPass, colorFormat, depthFormat));
+    Create(DescribeMainPass(colorFormat, depthFormat));
 }
 
 void ZeRenderPass::CreateLoadPass()
 {
-    Create(DescribeRenderPass(SortedPass, colorFormat, depthFormat));
+    Create(DescribeLoadPass(colorFormat, depthFormat));
 }
 
 void ZeRenderPass::CreateColorPass(VkImageLayout finalLayout)
@@ -54,7 +53,7 @@ void ZeRenderPass::CreateColorPass(VkImageLayout finalLayout)
 
 void ZeRenderPass::CreatePresentPass()
 {
-    Create(DescribeRenderPass(UIPass, colorFormat, depthFormat));
+    Create(DescribePresentPass(colorFormat));
 }
 
 void ZeRenderPass::Create(const RenderPassDescription& description)

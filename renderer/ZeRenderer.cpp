@@ -368,6 +368,8 @@ void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, u
     const VkImage mainColor = chain.GetAttachmentImage(MainColorAttachment, chain.imageIndex);
     const VkImage mainDepth = chain.GetAttachmentImage(DepthAttachment, chain.imageIndex);
     const VkImage secondColor = chain.GetAttachmentImage(SecondColorAttachment, chain.imageIndex);
+    const auto mainColorFormat = static_cast<VkFormat>(
+        chain.sceneAttachments.at(MainColorAttachment).at(chain.imageIndex)->details.info.format);
     constexpr VkImageAspectFlags color = VK_IMAGE_ASPECT_COLOR_BIT;
     // The main depth target and its copy are in the swap chain's depth format: their barriers move
     // every aspect of it (depth and stencil together for a combined format), the copy only depth.
@@ -399,7 +401,9 @@ void ZeRenderer::CopyMainColorAndDepth(VkImage colorImage, VkImage depthImage, u
         vkCmdCopyImage(cb, mainDepth, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, depthImage,
                        VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
 
-        device.GenerateMipmaps(colorImage, chain.colorFormat, static_cast<int32_t>(render.width),
+        // The copy target shares the main target's format (a copy between images of one
+        // format); the swap chain's own format has nothing to do with either.
+        device.GenerateMipmaps(colorImage, mainColorFormat, static_cast<int32_t>(render.width),
                                static_cast<int32_t>(render.height), mipLevels, cb);
 
         b = ImageBarrier(depthImage, depth, 1, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,

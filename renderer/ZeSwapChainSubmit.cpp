@@ -73,7 +73,7 @@ VkResult ZeSwapChain::SubmitPasses(const PassCommandBuffers& active, const std::
             if (wait->waitsForAcquire)
             {
                 info.waitSemaphores[info.waitCount] = GetSemaphore(AcquirePass);
-                info.waitStages[info.waitCount++] = wait->stage;
+                info.waitStages[info.waitCount++] = wait->acquireStage;
             }
             info.waitFence = GetFence(wait->predecessor);
         }

@@ -6,12 +6,14 @@
 # that server exit at once, and another number is tried. -noreset: the readiness probe is a
 # client too, and a server that resets when its last client leaves refuses the next one
 # for a moment. The screen is larger than the demo's render extent, so that a window resized
-# beyond that extent is still wholly on it.
+# beyond that extent is still wholly on it. ZT_XVFB_DEPTH chooses the screen's colour depth
+# (24 unless set), for runs on the 16- and 30-bit desktops that people have too.
 set -u
+depth=${ZT_XVFB_DEPTH:-24}
 xvfb_pid=""
 for _ in $(seq 1 20); do
   display=$((1000 + RANDOM % 30000))
-  Xvfb ":$display" -screen 0 2560x1440x24 -nolisten tcp -noreset >/dev/null 2>&1 &
+  Xvfb ":$display" -screen 0 "2560x1440x$depth" -nolisten tcp -noreset >/dev/null 2>&1 &
   xvfb_pid=$!
   ready=0
   for _ in $(seq 1 100); do

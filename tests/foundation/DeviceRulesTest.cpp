@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace Zetorvin;
 
@@ -126,6 +127,35 @@ TEST(DeviceSuitability, EveryRequirementIsNeeded)
         }
         EXPECT_FALSE(IsDeviceSuitable(c)) << "requirement " << missing;
     }
+}
+
+// The failure says that the window's surface is to blame only when a device lacked nothing else.
+TEST(DeviceSuitability, TheFailureNamesTheSurfaceWhenOnlyItWasLacking)
+{
+    const std::string plain = "ZETORVIN ERROR::Failed to find a suitable GPU!";
+    const std::string surface = plain + " The window's surface offers no usable format or present mode.";
+    const DeviceCandidate good{{0, 0, true, true}, true, true, true};
+    DeviceCandidate noPresent = good;
+    noPresent.indices.hasPresentFamily = false;
+    DeviceCandidate noFormats = good;
+    noFormats.swapChainAdequate = false;
+    DeviceCandidate noExtension = noPresent;
+    noExtension.extensionsSupported = false;
+    DeviceCandidate noAnisotropy = noFormats;
+    noAnisotropy.samplerAnisotropy = false;
+    DeviceCandidate noGraphics = noPresent;
+    noGraphics.indices.hasGraphicsFamily = false;
+    const std::pair<std::vector<DeviceCandidate>, std::string> cases[] = {
+        {{}, plain},
+        {{noPresent}, surface},
+        {{noFormats}, surface},
+        {{noExtension}, plain},
+        {{noAnisotropy}, plain},
+        {{noGraphics}, plain},
+        {{noGraphics, noPresent}, surface},
+    };
+    for (const auto& [candidates, message] : cases)
+        EXPECT_EQ(NoSuitableDeviceMessage(candidates), message) << candidates.size();
 }
 
 TEST(DeviceSuitability, ExtensionNamesCompareExactly)

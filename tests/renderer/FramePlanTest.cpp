@@ -42,41 +42,75 @@ TEST(FramePlan, WaitsChainThePassesInTheOrderTheyAreSubmitted)
         << "the renderer submits in the order the waits chain";
 }
 
-TEST(FramePlan, WaitStagesHoldBackWhatEachPassFirstDoes)
+// What each pass first does with what its predecessor left: the stage where that happens is the
+// one its submission must wait at (an earlier stage only holds back more than needed; a later
+// one lets the read start before the writes are visible).
+enum class FirstUse
 {
-    constexpr VkPipelineStageFlags fragment = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
-    constexpr VkPipelineStageFlags colorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-    for (uint32_t pass = 1; pass <= kPassCount; ++pass)
+    Nothing,        // the first pass of the frame
+    ComputeSlot,    // the compute slot's barriers, before any stage
+    FragmentSample, // a fragment shader samples a target or map the pass before wrote
+    Transfer,       // a copy reads the predecessor's target
+    AttachmentLoad, // the render pass loads the predecessor's target as its colour attachment
+};
+
+VkPipelineStageFlags StageOf(FirstUse use)
+{
+    switch (use)
     {
-        SCOPED_TRACE(pass);
-        const std::optional<PassWait> wait = GetPassWait(pass);
+    case FirstUse::Nothing:
+    case FirstUse::ComputeSlot:
+        return VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT;
+    case FirstUse::FragmentSample:
+        return VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT;
+    case FirstUse::Transfer:
+        return VK_PIPELINE_STAGE_TRANSFER_BIT;
+    case FirstUse::AttachmentLoad:
+        return VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    }
+    return 0;
+}
+
+TEST(FramePlan, EachPassWaitsAtTheStageWhereItFirstReadsItsPredecessorsOutput)
+{
+    struct Row
+    {
+        uint32_t pass;
+        FirstUse use;
+    };
+    const Row rows[] = {
+        {15, FirstUse::Nothing},        {16, FirstUse::Transfer}, // copies the visibility target to host
+                                                                  // memory
+        {2, FirstUse::ComputeSlot},                               // moves the atlas that pass 16's job fed
+        {4, FirstUse::FragmentSample},                            // the shadow pass
+        {1, FirstUse::FragmentSample},                            // the main pass samples the shadow map
+        {13, FirstUse::Transfer},                                 // copies the main targets
+        {12, FirstUse::FragmentSample},                           // the sorted pass samples the copies
+        {5, FirstUse::FragmentSample}, // each bloom pass samples the previous target
+        {6, FirstUse::FragmentSample},  {7, FirstUse::FragmentSample},  {8, FirstUse::FragmentSample},
+        {11, FirstUse::FragmentSample}, {10, FirstUse::FragmentSample}, {9, FirstUse::FragmentSample},
+        {3, FirstUse::FragmentSample},  // the final post-process samples the bloom result
+        {14, FirstUse::AttachmentLoad}, // the UI pass draws over the final image
+    };
+    ASSERT_EQ(std::size(rows), kPassCount);
+    for (const Row& row : rows)
+    {
+        SCOPED_TRACE(row.pass);
+        const std::optional<PassWait> wait = GetPassWait(row.pass);
         ASSERT_TRUE(wait.has_value());
-        // The first pass has nothing to wait for; only the compute slot runs on the compute queue.
-        EXPECT_EQ(wait->first, pass == VisibilityPass);
-        EXPECT_EQ(wait->computeQueue, pass == ComputePass);
-        if (pass == CopyPass)
-        {
-            EXPECT_EQ(wait->stage, VK_PIPELINE_STAGE_TRANSFER_BIT)
-                << "its copies read the main pass's output";
-        }
-        else if (pass == ComputePass || pass == VisibilityPass)
-        {
-            EXPECT_EQ(wait->stage, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT);
-        }
-        else if (GetPassDraw(pass).hasRenderPass)
-        {
-            EXPECT_TRUE(wait->stage == fragment || wait->stage == colorOutput) << wait->stage;
-        }
+        EXPECT_EQ(wait->first, row.use == FirstUse::Nothing);
+        EXPECT_EQ(wait->computeQueue, row.use == FirstUse::ComputeSlot);
+        EXPECT_EQ(wait->stage, StageOf(row.use));
     }
     // Of the two passes that write the acquired image, the first in the chain also waits for
-    // its acquisition, before it writes colour.
+    // its acquisition, before it first writes it as a colour attachment.
     const std::vector<uint32_t> chain = ChainOrder();
     const auto writesImage = [](uint32_t pass) { return GetPassDraw(pass).extent == PassExtent::SwapChain; };
     const auto firstWriter = std::find_if(chain.begin(), chain.end(), writesImage);
     ASSERT_NE(firstWriter, chain.end());
     for (uint32_t pass = 1; pass <= kPassCount; ++pass)
         EXPECT_EQ(GetPassWait(pass)->waitsForAcquire, pass == *firstWriter) << pass;
-    EXPECT_EQ(GetPassWait(*firstWriter)->stage, colorOutput);
+    EXPECT_EQ(GetPassWait(*firstWriter)->acquireStage, VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT);
 }
 
 TEST(FramePlan, PassIdsOutsideOneToSixteenHaveNoWaitEntry)
@@ -94,8 +128,14 @@ TEST(FramePlan, OrdersCoverEverySixteenPassesOnce)
         EXPECT_EQ(*seen.begin(), 1u);
         EXPECT_EQ(*seen.rbegin(), 16u);
     }
-    const std::array<uint32_t, 8> chain{5, 6, 7, 8, 11, 10, 9, 3};
-    EXPECT_EQ(kPostProcessChain, chain);
+    // The post-process chain is recorded in the order it is submitted: the passes of the frame
+    // from the first bloom pass to the final post-process.
+    const auto begin = std::find(kFrameOrder.begin(), kFrameOrder.end(), kPostProcessChain.front());
+    const auto end = std::find(kFrameOrder.begin(), kFrameOrder.end(), kPostProcessChain.back());
+    ASSERT_NE(end, kFrameOrder.end());
+    EXPECT_TRUE(std::equal(begin, end + 1, kPostProcessChain.begin(), kPostProcessChain.end()));
+    EXPECT_EQ(kPostProcessChain.front(), BloomDownHalfPass);
+    EXPECT_EQ(kPostProcessChain.back(), PostProcessPass);
 }
 
 TEST(FramePlan, PassTableExtentsFramebufferOwnersAndClears)
@@ -145,26 +185,6 @@ TEST(FramePlan, PassTableExtentsFramebufferOwnersAndClears)
                                 [owner](const FramebufferPlan& plan) { return plan.passId == owner; }))
             << pass;
     }
-}
-
-TEST(FramePlan, RenderPassFormatsFollowTheSwapChainWhereTheyMeetIt)
-{
-    const VkFormat color = VK_FORMAT_B8G8R8A8_SRGB, depth = VK_FORMAT_D32_SFLOAT;
-    for (uint32_t pass : {1u, 12u})
-    {
-        EXPECT_EQ(GetPassFormats(pass, color, depth).color, color);
-        EXPECT_EQ(GetPassFormats(pass, color, depth).depth, depth);
-    }
-    for (uint32_t pass : {3u, 14u})
-    {
-        EXPECT_EQ(GetPassFormats(pass, color, depth).color, color);
-        EXPECT_EQ(GetPassFormats(pass, color, depth).depth, VK_FORMAT_UNDEFINED);
-    }
-    EXPECT_EQ(GetPassFormats(4, color, depth).color, VK_FORMAT_UNDEFINED);
-    EXPECT_EQ(GetPassFormats(4, color, depth).depth, VK_FORMAT_D16_UNORM);
-    EXPECT_EQ(GetPassFormats(15, color, depth).color, VK_FORMAT_R8G8B8A8_UNORM);
-    for (uint32_t pass = 5; pass <= 11; ++pass)
-        EXPECT_EQ(GetPassFormats(pass, color, depth).color, VK_FORMAT_R8G8B8A8_SRGB) << pass;
 }
 
 } // namespace

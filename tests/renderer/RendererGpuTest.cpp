@@ -47,8 +47,10 @@ struct FrameRecorder
     std::shared_ptr<ZeTexture> copyDepth;
     // Called while pass 16 is recorded, like the application's worker hand-over.
     std::function<void(ZeRenderer&)> onReadBack;
-    // Called inside the UI pass's render pass, where the application draws the logo and the UI.
+    // Called inside the UI pass's render pass, where the application draws the logo and the UI,
+    // and inside the main pass's, where it draws the opaque scene.
     std::function<void(VkCommandBuffer)> inUiPass;
+    std::function<void(VkCommandBuffer)> inMainPass;
 
     explicit FrameRecorder(ZeDevice& device, ZeRenderer& owner) : renderer(owner)
     {
@@ -95,6 +97,8 @@ struct FrameRecorder
                 renderer.BeginRenderPass(pass);
                 if (pass == UIPass && inUiPass)
                     inUiPass(cb);
+                if (pass == MainPass && inMainPass)
+                    inMainPass(cb);
                 renderer.WriteTimestamp(pass, true);
                 vkCmdEndRenderPass(cb);
             }
@@ -261,10 +265,23 @@ TEST_F(RendererGpu, HundredsOfFramesAlternateTheFrameIndexAndTimeEveryPass)
     {
         TimingStat stat("pass", false, false, pass);
         const float ms = renderer->GetPassTime(stat);
-        EXPECT_GE(ms, 0.0f) << pass;
+        // A pass's end stamp before its begin would wrap to an absurd span.
         EXPECT_LT(ms, 1000.0f) << pass;
         EXPECT_EQ(stat.lastMs, ms);
         total += ms;
+    }
+    // Clearing three 1920 × 1080 targets takes time.
+    TimingStat main("main", false, false, MainPass);
+    EXPECT_GT(renderer->GetPassTime(main), 0.0f);
+    // Each pass began on the GPU only after its predecessor had ended: the span from the one's
+    // end to the other's begin is never negative (it would wrap to an absurd one).
+    for (size_t i = 1; i < renderer->frameOrder.size(); ++i)
+    {
+        const uint32_t pass = renderer->frameOrder[i], before = renderer->frameOrder[i - 1];
+        EXPECT_LT(
+            renderer->GetQueryTimeMs(renderer->queries.at(before)->end, renderer->queries.at(pass)->start),
+            1000.0f)
+            << "pass " << pass << " began before pass " << before << " ended";
     }
     // The span of the whole frame (begin of 15 to end of 14) holds every pass and the host
     // waits between them.
@@ -284,13 +301,23 @@ TEST_F(RendererGpu, HundredsOfFramesAlternateTheFrameIndexAndTimeEveryPass)
 
 TEST_F(RendererGpu, CopyPassFillsTheCopyTargetsMipChain)
 {
+    // The main pass leaves an orange (sRGB 255, 128, 0) main colour: the copy must carry it into
+    // the copy target's levels channel for channel, whatever format the swap chain has.
     FrameRecorder recorder(Device(), *renderer);
+    recorder.inMainPass = [](VkCommandBuffer cb)
+    {
+        VkClearAttachment clear{};
+        clear.aspectMask = VK_IMAGE_ASPECT_COLOR_BIT;
+        clear.colorAttachment = 0;
+        clear.clearValue.color = {{1.0f, 0.2140f, 0.0f, 1.0f}};
+        const VkClearRect rect{{{0, 0}, {1920, 1080}}, 0, 1};
+        vkCmdClearAttachments(cb, 1, &clear, 1, &rect);
+    };
     ASSERT_TRUE(recorder.Frame());
     vkDeviceWaitIdle(Device().device);
 
-    // Read levels 3 (240 × 135) and 10 (1 × 1) back. The target starts as all 0xFF; the main
-    // pass cleared to opaque black, which the copy and the blits must have carried down.
-    for (uint32_t level : {3u, 10u})
+    // Levels 0, 3 (240 × 135) and 10 (1 × 1): the copy and the blits down the chain.
+    for (uint32_t level : {0u, 3u, 10u})
     {
         SCOPED_TRACE(level);
         const uint32_t width = std::max(1u, 1920u >> level), height = std::max(1u, 1080u >> level);
@@ -299,8 +326,8 @@ TEST_F(RendererGpu, CopyPassFillsTheCopyTargetsMipChain)
         const uint8_t* texels = bytes.data();
         size_t wrong = 0;
         for (uint32_t i = 0; i < width * height; ++i)
-            wrong += texels[4 * i] != 0 || texels[4 * i + 1] != 0 || texels[4 * i + 2] != 0 ||
-                     texels[4 * i + 3] != 255;
+            wrong += texels[4 * i] != 255 || std::abs(int(texels[4 * i + 1]) - 128) > 1 ||
+                     texels[4 * i + 2] != 0 || texels[4 * i + 3] != 255;
         EXPECT_EQ(wrong, 0u) << "texel 0: " << int(texels[0]) << "," << int(texels[1]) << ","
                              << int(texels[2]) << "," << int(texels[3]);
     }

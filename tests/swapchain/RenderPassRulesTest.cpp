@@ -1,4 +1,5 @@
 #include "RenderPassRules.hpp"
+#include "LayoutNames.hpp"
 #include "PassIds.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@ using namespace Zetorvin;
 
 namespace
 {
+using namespace ZetorvinTest::Layouts;
+
 constexpr VkFormat Color = VK_FORMAT_B8G8R8A8_SRGB;
 constexpr VkFormat Depth = VK_FORMAT_D32_SFLOAT;
 
@@ -60,15 +63,11 @@ void ExpectDependency(const VkSubpassDependency& d, const VkSubpassDependency& e
     EXPECT_EQ(d.dependencyFlags, expected.dependencyFlags);
 }
 
-constexpr VkImageLayout Undefined = VK_IMAGE_LAYOUT_UNDEFINED;
-constexpr VkImageLayout TransferSrc = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-constexpr VkImageLayout ShaderRead = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-constexpr VkImageLayout ColorTarget = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-constexpr VkImageLayout DepthTarget = VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
 constexpr VkAttachmentLoadOp Clear = VK_ATTACHMENT_LOAD_OP_CLEAR;
 constexpr VkAttachmentLoadOp Load = VK_ATTACHMENT_LOAD_OP_LOAD;
 constexpr VkPipelineStageFlags ColorOutput = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
 constexpr VkAccessFlags ColorWrite = VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT;
+constexpr VkPipelineStageFlags FragmentAndColor = VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT | ColorOutput;
 constexpr VkAccessFlags ColorReadWrite = VK_ACCESS_COLOR_ATTACHMENT_READ_BIT | ColorWrite;
 // The two-target passes clear or load and write depth as well, so the depth tests' stages and
 // accesses are part of their dependency.
@@ -80,23 +79,9 @@ constexpr VkAccessFlags ColorAndDepthReadWrite = ColorReadWrite |
                                                  VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
 } // namespace
 
-TEST(RenderPassVariant, ChosenByPassNumber)
-{
-    using V = RenderPassVariant;
-    const V expected[] = {V::Color, V::Main,  V::Color,   V::Color, V::Shadow, V::Color,
-                          V::Color, V::Color, V::Color,   V::Color, V::Color,  V::Color,
-                          V::Load,  V::Color, V::Present, V::Color, V::Color,  V::Color};
-    for (uint32_t passId = 0; passId <= 17; ++passId)
-        EXPECT_EQ(ChooseRenderPassVariant(passId), expected[passId]) << "pass " << passId;
-    for (uint32_t passId = 0; passId <= 17; ++passId)
-        EXPECT_EQ(ColorPassFinalLayout(passId), passId == VisibilityPass    ? TransferSrc
-                                                : passId == PostProcessPass ? ColorTarget
-                                                                            : ShaderRead);
-}
-
 TEST(RenderPassDescription, MainClearsAllThreeAndLeavesThemForTheCopy)
 {
-    const RenderPassDescription pass = DescribeRenderPass(MainPass, Color, Depth);
+    const RenderPassDescription pass = DescribeMainPass(Color, Depth);
     ExpectAttachments(pass, {{Color, Clear, Undefined, TransferSrc},
                              {Color, Clear, Undefined, TransferSrc},
                              {Depth, Clear, Undefined, TransferSrc}});
@@ -111,7 +96,7 @@ TEST(RenderPassDescription, MainClearsAllThreeAndLeavesThemForTheCopy)
 
 TEST(RenderPassDescription, LoadContinuesOverTheMainResult)
 {
-    const RenderPassDescription pass = DescribeRenderPass(SortedPass, Color, Depth);
+    const RenderPassDescription pass = DescribeLoadPass(Color, Depth);
     ExpectAttachments(pass, {{Color, Load, ColorTarget, ShaderRead},
                              {Color, Load, ColorTarget, ShaderRead},
                              {Depth, Load, DepthTarget, DepthTarget}});
@@ -125,29 +110,20 @@ TEST(RenderPassDescription, LoadContinuesOverTheMainResult)
 
 TEST(RenderPassDescription, VisibilityAndBloomDifferOnlyInTheFinalLayout)
 {
-    const RenderPassDescription visibility = DescribeRenderPass(VisibilityPass, Color, Depth);
-    const RenderPassDescription bloom = DescribeRenderPass(BloomDownHalfPass, Color, Depth);
+    const RenderPassDescription visibility = DescribeColorPass(Color, ColorPassFinalLayout(VisibilityPass));
+    const RenderPassDescription bloom = DescribeColorPass(Color, ColorPassFinalLayout(BloomDownHalfPass));
     ExpectAttachments(visibility, {{Color, Clear, Undefined, TransferSrc}});
     ExpectAttachments(bloom, {{Color, Clear, Undefined, ShaderRead}});
     for (const RenderPassDescription* pass : {&visibility, &bloom})
     {
         ExpectColorReferences(*pass, 1);
         EXPECT_FALSE(pass->depthReference.has_value());
+        // The pass's submission waits at the fragment shader, where it first samples what the
+        // pass before wrote: the dependency covers that stage and those reads, and the colour
+        // writes and fragment reads that touched its target before.
         ASSERT_EQ(pass->dependencies.size(), 1u);
-        ExpectDependency(pass->dependencies[0],
-                         {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorReadWrite, 0});
-    }
-}
-
-TEST(RenderPassDescription, PassesOutsideTheTableGetTheSampledColourVariant)
-{
-    for (uint32_t passId : {0u, 2u, 13u, 16u, 17u, 1000u})
-    {
-        SCOPED_TRACE(testing::Message() << "pass " << passId);
-        const RenderPassDescription pass = DescribeRenderPass(passId, Color, Depth);
-        ExpectAttachments(pass, {{Color, Clear, Undefined, ShaderRead}});
-        ExpectColorReferences(pass, 1);
-        EXPECT_FALSE(pass.depthReference.has_value());
+        ExpectDependency(pass->dependencies[0], {VK_SUBPASS_EXTERNAL, 0, FragmentAndColor, FragmentAndColor,
+                                                 ColorWrite, VK_ACCESS_SHADER_READ_BIT | ColorReadWrite, 0});
     }
 }
 
@@ -155,20 +131,21 @@ TEST(RenderPassDescription, PassesOutsideTheTableGetTheSampledColourVariant)
 // and the UI pass takes it from there.
 TEST(RenderPassDescription, PresentDrawsOverTheFinalImageAndPresentsIt)
 {
-    ExpectAttachments(DescribeRenderPass(PostProcessPass, Color, Depth),
+    ExpectAttachments(DescribeColorPass(Color, ColorPassFinalLayout(PostProcessPass)),
                       {{Color, Clear, Undefined, ColorTarget}});
-    const RenderPassDescription pass = DescribeRenderPass(UIPass, Color, Depth);
+    const RenderPassDescription pass = DescribePresentPass(Color);
     ExpectAttachments(pass, {{Color, Load, ColorTarget, VK_IMAGE_LAYOUT_PRESENT_SRC_KHR}});
     ExpectColorReferences(pass, 1);
     EXPECT_FALSE(pass.depthReference.has_value());
     ASSERT_EQ(pass.dependencies.size(), 1u);
-    ExpectDependency(pass.dependencies[0],
-                     {VK_SUBPASS_EXTERNAL, 0, ColorOutput, ColorOutput, 0, ColorReadWrite, 0});
+    // The same dependency as the final post-process's, whose framebuffers the pass begins on.
+    ExpectDependency(pass.dependencies[0], {VK_SUBPASS_EXTERNAL, 0, FragmentAndColor, FragmentAndColor,
+                                            ColorWrite, VK_ACCESS_SHADER_READ_BIT | ColorReadWrite, 0});
 }
 
 TEST(RenderPassDescription, ShadowIsDepthOnlyAndEndsReadOnly)
 {
-    const RenderPassDescription pass = DescribeRenderPass(ShadowPass, Color, VK_FORMAT_D16_UNORM);
+    const RenderPassDescription pass = DescribeShadowPass(VK_FORMAT_D16_UNORM);
     ExpectAttachments(
         pass, {{VK_FORMAT_D16_UNORM, Clear, Undefined, VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL}});
     EXPECT_TRUE(pass.colorReferences.empty());
@@ -184,34 +161,4 @@ TEST(RenderPassDescription, ShadowIsDepthOnlyAndEndsReadOnly)
                      {0, VK_SUBPASS_EXTERNAL, VK_PIPELINE_STAGE_LATE_FRAGMENT_TESTS_BIT,
                       VK_PIPELINE_STAGE_FRAGMENT_SHADER_BIT, VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT,
                       VK_ACCESS_SHADER_READ_BIT, VK_DEPENDENCY_BY_REGION_BIT});
-}
-
-TEST(RenderPassDescription, VariantsIgnoreTheFormatTheyHaveNoTargetFor)
-{
-    // Shadow ignores the colour format, colour and present ignore the depth format.
-    for (VkFormat other : {VK_FORMAT_UNDEFINED, VK_FORMAT_R8G8B8A8_UNORM, VK_FORMAT_D24_UNORM_S8_UINT})
-    {
-        const auto shadow = DescribeRenderPass(ShadowPass, other, VK_FORMAT_D16_UNORM);
-        ASSERT_EQ(shadow.attachments.size(), 1u);
-        EXPECT_EQ(shadow.attachments[0].format, VK_FORMAT_D16_UNORM);
-        for (uint32_t passId : {3u, 5u, 11u, 14u, 15u})
-        {
-            const auto pass = DescribeRenderPass(passId, Color, other);
-            ASSERT_EQ(pass.attachments.size(), 1u);
-            EXPECT_EQ(pass.attachments[0].format, Color);
-        }
-    }
-}
-
-TEST(RenderPassPlan, ThirteenDrawingPassesAndNineFramebufferOwners)
-{
-    std::vector<uint32_t> drawing(RenderPassIds.begin(), RenderPassIds.end());
-    EXPECT_EQ(drawing, (std::vector<uint32_t>{4, 1, 5, 6, 7, 8, 9, 10, 11, 3, 12, 14, 15}));
-    std::vector<uint32_t> owners;
-    for (const FramebufferPlan& plan : FramebufferPlans)
-        owners.push_back(plan.passId);
-    EXPECT_EQ(owners, (std::vector<uint32_t>{4, 1, 12, 15, 3, 5, 6, 7, 8}));
-    EXPECT_EQ(
-        std::vector<uint32_t>(FramebufferPlans[1].attachments.begin(), FramebufferPlans[1].attachments.end()),
-        (std::vector<uint32_t>{1, 3, 2}));
 }

@@ -1,11 +1,12 @@
 #include "ExpectThrowMessage.hpp"
 #include "GpuFixture.hpp"
 
+#include "ClearedFrame.hpp"
 #include "FramePlan.hpp"
 #include "PassIds.hpp"
 #include "SwapChainRules.hpp"
 #include "ZeDevice.hpp"
-#include "ZeRenderPass.hpp"
+#include "ZeRenderer.hpp"
 #include "ZeSwapChain.hpp"
 #include "ZeTexture.hpp"
 
@@ -14,7 +15,6 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 using namespace Zetorvin;
@@ -58,149 +58,42 @@ protected:
                                              std::move(old));
     }
 
-    // The thirteen render passes for the swap chain's formats and the framebuffers of the nine
-    // passes that own them, the way the renderer sets them up.
-    void MakePassesAndFramebuffers(ZeSwapChain& swapChain)
+    // The renderer, with the swap chain it made for the test's window: its render passes, its
+    // framebuffers, its pass table and its copy pass are what the frames below run through.
+    ZeRenderer& MakeRenderer()
     {
-        renderPasses.clear();
-        for (uint32_t passId : RenderPassIds)
-        {
-            const PassFormats formats = GetPassFormats(passId, swapChain.colorFormat, swapChain.depthFormat);
-            renderPasses[passId] =
-                std::make_unique<ZeRenderPass>(Device(), formats.color, formats.depth, passId);
-        }
-        for (const FramebufferPlan& plan : FramebufferPlans)
-            swapChain.CreateFramebuffers(renderPasses[plan.passId]->renderPass, plan.attachments);
+        renderer = std::make_unique<ZeRenderer>(Settings(), Device(), ShadowExtent);
+        return *renderer;
     }
 
-    // Records every framebuffer-owning pass (and the two that borrow framebuffers, the sorted
-    // and UI passes) for one acquired image, each over exactly the extent its framebuffer must
-    // have, submits and presents. The validation layer refuses a render area larger than the
-    // framebuffer and a framebuffer larger than its views, so this checks the sizes as well.
-    void RenderOneFrame(ZeSwapChain& swapChain)
+    // The renderer takes over a swap chain built by the test (from its own, so that the surface
+    // has one current swap chain) and makes its framebuffers and sync objects.
+    void Adopt(std::shared_ptr<ZeSwapChain> swapChain)
     {
-        VkDevice device = Device().device;
-        swapChain.CreateSyncObjects(AcquirePass);
-        swapChain.CreateSyncObjects(UIPass);
-        const VkSemaphore acquired = swapChain.GetSemaphore(AcquirePass);
-        const VkSemaphore rendered = swapChain.GetSemaphore(UIPass);
-        const VkFence done = swapChain.GetFence(UIPass);
-        ASSERT_EQ(vkAcquireNextImageKHR(device, swapChain.swapChain, UINT64_MAX, acquired, VK_NULL_HANDLE,
-                                        &swapChain.imageIndex),
-                  VK_SUCCESS);
-        const uint32_t image = swapChain.imageIndex;
-        ASSERT_LT(image, swapChain.GetImageCount());
-
-        VkCommandBufferAllocateInfo allocate{};
-        allocate.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO;
-        allocate.commandPool = Device().commandPool;
-        allocate.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-        allocate.commandBufferCount = 1;
-        VkCommandBuffer commands = VK_NULL_HANDLE;
-        ASSERT_EQ(vkAllocateCommandBuffers(device, &allocate, &commands), VK_SUCCESS);
-        VkCommandBufferBeginInfo begin{};
-        begin.sType = VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO;
-        vkBeginCommandBuffer(commands, &begin);
-
-        const auto pass =
-            [&](uint32_t passId, uint32_t framebufferOwner, uint32_t clearCount, VkExtent2D extent)
-        {
-            std::vector<VkClearValue> clears(clearCount);
-            for (VkClearValue& clear : clears)
-                clear.color = {{0.0f, 0.0f, 0.0f, 1.0f}};
-            if (passId == MainPass)
-                clears[2].depthStencil = {1.0f, 0};
-            if (passId == ShadowPass)
-                clears[0].depthStencil = {1.0f, 0};
-            VkRenderPassBeginInfo info{};
-            info.sType = VK_STRUCTURE_TYPE_RENDER_PASS_BEGIN_INFO;
-            info.renderPass = renderPasses[passId]->renderPass;
-            info.framebuffer =
-                swapChain.framebuffers.at(renderPasses[framebufferOwner]->renderPass).at(image);
-            info.renderArea = {{0, 0}, extent};
-            info.clearValueCount = clearCount;
-            info.pClearValues = clears.data();
-            vkCmdBeginRenderPass(commands, &info, VK_SUBPASS_CONTENTS_INLINE);
-            vkCmdEndRenderPass(commands);
-        };
-        const VkExtent2D swapExtent = swapChain.swapChainExtent;
-        pass(ShadowPass, ShadowPass, 1, ShadowExtent);
-        pass(MainPass, MainPass, 3, RenderExtent);
-        HandMainTargetsToTheLoadPass(swapChain, commands, image);
-        pass(SortedPass, SortedPass, 0, RenderExtent);
-        pass(VisibilityPass, VisibilityPass, 1, {120, 67});
-        pass(BloomDownHalfPass, BloomDownHalfPass, 1, {960, 540});
-        pass(BloomDownQuarterPass, BloomDownQuarterPass, 1, {480, 270});
-        pass(BloomDownEighthPass, BloomDownEighthPass, 1, {240, 135});
-        pass(BloomDownSixteenthPass, BloomDownSixteenthPass, 1, {120, 67});
-        pass(BloomUpEighthPass, BloomDownEighthPass, 1, {240, 135});
-        pass(BloomUpQuarterPass, BloomDownQuarterPass, 1, {480, 270});
-        pass(BloomUpHalfPass, BloomDownHalfPass, 1, {960, 540});
-        pass(PostProcessPass, PostProcessPass, 1, swapExtent);
-        pass(UIPass, PostProcessPass, 0, swapExtent);
-        ASSERT_EQ(vkEndCommandBuffer(commands), VK_SUCCESS);
-
-        const VkPipelineStageFlags waitStage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
-        VkSubmitInfo submit{};
-        submit.sType = VK_STRUCTURE_TYPE_SUBMIT_INFO;
-        submit.waitSemaphoreCount = 1;
-        submit.pWaitSemaphores = &acquired;
-        submit.pWaitDstStageMask = &waitStage;
-        submit.commandBufferCount = 1;
-        submit.pCommandBuffers = &commands;
-        submit.signalSemaphoreCount = 1;
-        submit.pSignalSemaphores = &rendered;
-        vkResetFences(device, 1, &done);
-        ASSERT_EQ(vkQueueSubmit(Device().graphicsQueue, 1, &submit, done), VK_SUCCESS);
-        swapChain.WaitForFence(done);
-
-        VkPresentInfoKHR present{};
-        present.sType = VK_STRUCTURE_TYPE_PRESENT_INFO_KHR;
-        present.waitSemaphoreCount = 1;
-        present.pWaitSemaphores = &rendered;
-        present.swapchainCount = 1;
-        present.pSwapchains = &swapChain.swapChain;
-        present.pImageIndices = &image;
-        const VkResult presented = vkQueuePresentKHR(Device().presentQueue, &present);
-        EXPECT_TRUE(presented == VK_SUCCESS || presented == VK_SUBOPTIMAL_KHR) << presented;
-        vkDeviceWaitIdle(device);
-        vkFreeCommandBuffers(device, Device().commandPool, 1, &commands);
+        renderer->swapChain = std::move(swapChain);
+        renderer->CreateFramebuffers();
+        renderer->CreateSyncObjects();
     }
 
-    // What the copy pass leaves behind: the main targets in the load pass's initial layouts.
-    void HandMainTargetsToTheLoadPass(ZeSwapChain& swapChain, VkCommandBuffer commands, uint32_t image)
+    // One whole frame of the renderer with nothing drawn: every drawing pass begins its render
+    // pass on its framebuffer at the extent of its render area (the layer refuses a render area
+    // larger than the framebuffer and a framebuffer larger than its views, so this checks the
+    // sizes as well), the copy pass hands the main targets back, and the image is presented.
+    void RenderFrame()
     {
-        std::vector<VkImageMemoryBarrier> barriers;
-        for (uint32_t id : {MainColorAttachment, SecondColorAttachment, DepthAttachment})
-        {
-            VkImageMemoryBarrier barrier{};
-            barrier.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
-            barrier.srcAccessMask =
-                VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-            barrier.dstAccessMask =
-                VK_ACCESS_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_DEPTH_STENCIL_ATTACHMENT_WRITE_BIT;
-            barrier.oldLayout = VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
-            barrier.newLayout = id == DepthAttachment ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL
-                                                      : VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-            barrier.srcQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-            barrier.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
-            barrier.image = swapChain.GetAttachmentImage(id, image);
-            const VkImageAspectFlags aspect =
-                id == DepthAttachment ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
-            barrier.subresourceRange = {aspect, 0, 1, 0, 1};
-            barriers.push_back(barrier);
-        }
-        vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT, VK_PIPELINE_STAGE_ALL_GRAPHICS_BIT,
-                             0, 0, nullptr, 0, nullptr, static_cast<uint32_t>(barriers.size()),
-                             barriers.data());
+        glfwPollEvents();
+        ASSERT_TRUE(renderer->BeginFrame());
+        RecordClearedFrame(*renderer);
+        renderer->EndFrame();
     }
 
-    // Render passes are destroyed after the swap chain in every test (members outlive locals).
-    std::unordered_map<uint32_t, std::unique_ptr<ZeRenderPass>> renderPasses;
+    std::unique_ptr<ZeRenderer> renderer;
 
     void TearDown() override
     {
-        renderPasses.clear();
+        if (renderer)
+            vkDeviceWaitIdle(Device().device);
+        renderer.reset();
         GpuTest::TearDown();
     }
 };
@@ -251,9 +144,10 @@ TEST_F(SwapChain, EveryAttachmentInEveryCopy)
             }
         }
     }
-    // The formats pair up with the render passes.
+    // The main colours keep their catalogue format on every surface; the swap-chain views and
+    // the main depth take what the swap chain chose.
     EXPECT_EQ(swapChain->sceneAttachments.at(MainColorAttachment)[0]->details.info.format,
-              static_cast<uint32_t>(swapChain->colorFormat));
+              static_cast<uint32_t>(VK_FORMAT_R8G8B8A8_SRGB));
     EXPECT_EQ(swapChain->postProcessAttachments.at(SwapChainImageAttachment)[0]->details.info.format,
               static_cast<uint32_t>(swapChain->colorFormat));
     EXPECT_EQ(swapChain->sceneAttachments.at(DepthAttachment)[0]->details.info.format,
@@ -265,34 +159,34 @@ TEST_F(SwapChain, EveryAttachmentInEveryCopy)
 // render size although the window is smaller.
 TEST_F(SwapChain, FramebuffersOfEveryPassRenderAFrame)
 {
-    const auto swapChain = Make();
-    MakePassesAndFramebuffers(*swapChain);
-    EXPECT_EQ(swapChain->framebuffers.size(), FramebufferPlans.size());
+    ZeRenderer& frame = MakeRenderer();
+    ZeSwapChain& swapChain = *frame.swapChain;
+    EXPECT_EQ(swapChain.framebuffers.size(), FramebufferPlans.size());
     for (const FramebufferPlan& plan : FramebufferPlans)
     {
-        const auto& list = swapChain->framebuffers.at(renderPasses[plan.passId]->renderPass);
-        EXPECT_EQ(list.size(), swapChain->GetImageCount()) << "pass " << plan.passId;
+        const auto& list = swapChain.framebuffers.at(frame.GetRenderPassHandle(plan.passId));
+        EXPECT_EQ(list.size(), swapChain.GetImageCount()) << "pass " << plan.passId;
         for (VkFramebuffer framebuffer : list)
             EXPECT_NE(framebuffer, VK_NULL_HANDLE);
     }
     // A second request for a render pass keeps the framebuffers it has.
-    const VkRenderPass main = renderPasses[MainPass]->renderPass;
-    const std::vector<VkFramebuffer> before = swapChain->framebuffers.at(main);
-    swapChain->CreateFramebuffers(main, FramebufferPlans[1].attachments);
-    EXPECT_EQ(swapChain->framebuffers.at(main), before);
+    const VkRenderPass main = frame.GetRenderPassHandle(MainPass);
+    const std::vector<VkFramebuffer> before = swapChain.framebuffers.at(main);
+    swapChain.CreateFramebuffers(main, FramebufferPlans[1].attachments);
+    EXPECT_EQ(swapChain.framebuffers.at(main), before);
 
     // Ids that are no attachment are skipped; an empty list is refused.
-    const VkRenderPass ui = renderPasses[UIPass]->renderPass;
+    const VkRenderPass ui = frame.GetRenderPassHandle(UIPass);
     const uint32_t withUnknown[] = {SwapChainImageAttachment, 42};
-    swapChain->CreateFramebuffers(ui, withUnknown);
-    EXPECT_EQ(swapChain->framebuffers.at(ui).size(), swapChain->GetImageCount());
-    ExpectThrowMessage([&] { swapChain->CreateFramebuffers(renderPasses[ShadowPass]->renderPass, {}); },
+    swapChain.CreateFramebuffers(ui, withUnknown);
+    EXPECT_EQ(swapChain.framebuffers.at(ui).size(), swapChain.GetImageCount());
+    ExpectThrowMessage([&] { swapChain.CreateFramebuffers(frame.GetRenderPassHandle(ShadowPass), {}); },
                        "ZETORVIN ERROR::Failed to create Framebuffer(s)!");
 
-    for (uint32_t frame = 0; frame < swapChain->GetImageCount() + 1; ++frame)
-        RenderOneFrame(*swapChain);
-    EXPECT_EQ(swapChain->GetAttachmentExtent(MainColorAttachment).width, 1920u);
-    EXPECT_EQ(swapChain->GetAttachmentExtent(SwapChainImageAttachment).width, WindowExtent().width);
+    for (uint32_t i = 0; i < swapChain.GetImageCount() + 1; ++i)
+        RenderFrame();
+    EXPECT_EQ(swapChain.GetAttachmentExtent(MainColorAttachment).width, 1920u);
+    EXPECT_EQ(swapChain.GetAttachmentExtent(SwapChainImageAttachment).width, WindowExtent().width);
 }
 
 // A window taller than the render size: the swap-chain framebuffers follow the window, the main
@@ -301,10 +195,9 @@ TEST_F(SwapChain, SwapChainFramebuffersFollowTheWindow)
 {
     context.reset();
     context = std::make_unique<ZetorvinTest::TestContext>(1800, 1150);
-    const auto swapChain = Make();
-    EXPECT_EQ(swapChain->swapChainExtent.height, 1150u);
-    MakePassesAndFramebuffers(*swapChain);
-    RenderOneFrame(*swapChain);
+    MakeRenderer();
+    EXPECT_EQ(renderer->swapChain->swapChainExtent.height, 1150u);
+    RenderFrame();
 }
 
 TEST_F(SwapChain, PrintsThePresentModeOncePerConstruction)
@@ -325,9 +218,8 @@ TEST_F(SwapChain, PrintsThePresentModeOncePerConstruction)
 // go at the end of construction.
 TEST_F(SwapChain, RebuiltFromAnOldOneHandsItOver)
 {
-    auto old = Make();
-    MakePassesAndFramebuffers(*old);
-    old->CreateSyncObjects(AcquirePass);
+    MakeRenderer();
+    std::shared_ptr<ZeSwapChain> old = std::move(renderer->swapChain);
     old->currentFrame = 1;
     old->previousFrame = 0;
     old->imageIndex = 2;
@@ -353,8 +245,8 @@ TEST_F(SwapChain, RebuiltFromAnOldOneHandsItOver)
 
     old.reset();
     EXPECT_TRUE(watch.expired());
-    MakePassesAndFramebuffers(*fresh);
-    RenderOneFrame(*fresh);
+    Adopt(fresh);
+    RenderFrame();
 }
 
 // The old handle is handed over as the one being replaced, which retires it. Neither the driver
@@ -388,9 +280,9 @@ TEST_F(SwapChain, HandsTheOldHandleOverAndRetiresIt)
 TEST_F(SwapChain, DestructionReleasesEverything)
 {
     std::vector<std::weak_ptr<ZeTexture>> textures;
+    MakeRenderer();
     {
-        auto swapChain = Make();
-        MakePassesAndFramebuffers(*swapChain);
+        std::shared_ptr<ZeSwapChain> swapChain = std::move(renderer->swapChain);
         for (uint32_t passId = 0; passId <= LastPassId; ++passId)
             swapChain->CreateSyncObjects(passId);
         for (const auto* map : {&swapChain->sceneAttachments, &swapChain->postProcessAttachments})
@@ -468,7 +360,6 @@ TEST_F(SwapChain, FailedConstructionLeavesNothingBehind)
     const uint32_t tooLarge = Device().properties.limits.maxImageDimension2D * 2;
     EXPECT_THROW(ZeSwapChain(Device(), WindowExtent(), RenderExtent, {tooLarge, tooLarge}),
                  std::runtime_error);
-    const auto swapChain = Make();
-    MakePassesAndFramebuffers(*swapChain);
-    RenderOneFrame(*swapChain);
+    MakeRenderer();
+    RenderFrame();
 }

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 using namespace Zetorvin;
@@ -160,28 +162,16 @@ TEST(AttachmentExtent, FollowsTheTableOfTargets)
     }
 }
 
-TEST(AttachmentSampling, DepthTargetsReadOnlyDepthSwapChainImageNotSampled)
+TEST(AttachmentFormat, OnlyTheSwapChainViewsAndTheMainDepthFollowTheSwapChain)
 {
-    const VkImageLayout depth = VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL;
-    const VkImageLayout color = VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL;
-    const VkImageLayout none = VK_IMAGE_LAYOUT_UNDEFINED;
-    const VkImageLayout expected[] = {none,  color, depth, color, depth, none,
-                                      color, color, color, color, color, none};
-    for (uint32_t id = 0; id <= 11; ++id)
-        EXPECT_EQ(AttachmentSampleLayout(id), expected[id]) << "attachment " << id;
-}
-
-TEST(AttachmentFormat, TargetsSharingARenderPassWithTheSwapChainFollowIt)
-{
-    const VkFormat color = VK_FORMAT_B8G8R8A8_SRGB;
+    const VkFormat color = VK_FORMAT_R5G6B5_UNORM_PACK16;
     const VkFormat depth = VK_FORMAT_D32_SFLOAT_S8_UINT;
-    EXPECT_EQ(AttachmentFormat(MainColorAttachment, VK_FORMAT_R8G8B8A8_SRGB, color, depth), color);
-    EXPECT_EQ(AttachmentFormat(SecondColorAttachment, VK_FORMAT_R8G8B8A8_SRGB, color, depth), color);
     EXPECT_EQ(AttachmentFormat(SwapChainImageAttachment, VK_FORMAT_R8G8B8A8_SRGB, color, depth), color);
     EXPECT_EQ(AttachmentFormat(DepthAttachment, VK_FORMAT_D32_SFLOAT, color, depth), depth);
+    // The scene's own targets keep their catalogue formats, the two main colours among them.
+    for (uint32_t id : {MainColorAttachment, SecondColorAttachment, BloomHalfAttachment})
+        EXPECT_EQ(AttachmentFormat(id, VK_FORMAT_R8G8B8A8_SRGB, color, depth), VK_FORMAT_R8G8B8A8_SRGB) << id;
     EXPECT_EQ(AttachmentFormat(ShadowAttachment, VK_FORMAT_D16_UNORM, color, depth), VK_FORMAT_D16_UNORM);
-    EXPECT_EQ(AttachmentFormat(BloomHalfAttachment, VK_FORMAT_R8G8B8A8_SRGB, color, depth),
-              VK_FORMAT_R8G8B8A8_SRGB);
     EXPECT_EQ(AttachmentFormat(VisibilityAttachment, VK_FORMAT_R8G8B8A8_UNORM, color, depth),
               VK_FORMAT_R8G8B8A8_UNORM);
 }
@@ -199,9 +189,9 @@ TEST(AttachmentDescription, EntryExtentChannelsFormatAndStaging)
         bool keepStaging;
     };
     const std::vector<Case> cases = {
-        {MainColorAttachment, "Main", 7, 1920, 1080, 4, color, false},
+        {MainColorAttachment, "Main", 7, 1920, 1080, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
         {DepthAttachment, "DepthBuffer", 2, 1920, 1080, 1, depth, false},
-        {SecondColorAttachment, "Main", 7, 1920, 1080, 4, color, false},
+        {SecondColorAttachment, "Main", 7, 1920, 1080, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
         {ShadowAttachment, "Shadow", 2, 4096, 4096, 1, VK_FORMAT_D16_UNORM, false},
         {SwapChainImageAttachment, "PostProcess", 8, 800, 600, 4, color, false},
         {BloomHalfAttachment, "PostProcess", 8, 960, 540, 4, VK_FORMAT_R8G8B8A8_SRGB, false},
@@ -228,58 +218,103 @@ TEST(AttachmentDescription, EntryExtentChannelsFormatAndStaging)
     EXPECT_THROW(DescribeAttachment(11, extents, color, depth), std::runtime_error);
 }
 
+namespace
+{
+// What surfaces offer: a 16-bit desktop (under VNC, say) only R5G6B5, lavapipe's X11 surface
+// B8G8R8A8 in UNORM and sRGB, a 30-bit desktop A2B10G10R10, and the frame's own format.
+const std::vector<std::vector<VkSurfaceFormatKHR>> kSurfaces = {
+    {{VK_FORMAT_R5G6B5_UNORM_PACK16, SrgbNonLinear}},
+    {{VK_FORMAT_B8G8R8A8_UNORM, SrgbNonLinear}, {VK_FORMAT_B8G8R8A8_SRGB, SrgbNonLinear}},
+    {{VK_FORMAT_R8G8B8A8_SRGB, SrgbNonLinear}},
+    {{VK_FORMAT_A2B10G10R10_UNORM_PACK32, SrgbNonLinear}},
+};
+const VkFormat kDepthChoices[] = {VK_FORMAT_D32_SFLOAT, VK_FORMAT_D24_UNORM_S8_UINT};
+
+// The framebuffer plan of the pass whose framebuffers a pass begins on.
+const FramebufferPlan& FramebuffersOf(uint32_t passId)
+{
+    const uint32_t owner = GetPassDraw(passId).framebufferOwner;
+    const auto plan = std::find_if(FramebufferPlans.begin(), FramebufferPlans.end(),
+                                   [&](const FramebufferPlan& p) { return p.passId == owner; });
+    if (plan == FramebufferPlans.end())
+        throw std::logic_error("no framebuffers for pass " + std::to_string(passId));
+    return *plan;
+}
+
+bool WritesTheSwapChainImage(uint32_t passId)
+{
+    const auto& ids = FramebuffersOf(passId).attachments;
+    return std::find(ids.begin(), ids.end(), SwapChainImageAttachment) != ids.end();
+}
+} // namespace
+
 // Every drawing pass begins on framebuffers (its own or, for the upsampling and UI passes, those
-// of the pass whose targets it draws into) whose targets have its render pass's formats, for the
-// frame's own formats and for lavapipe's.
-TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPass)
+// of the pass whose targets it draws into) whose targets have its render pass's formats, on
+// every surface and with every depth format the choice can return.
+TEST(FormatAgreement, EveryFramebufferMatchesItsRenderPassOnEverySurface)
 {
     const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
-    const std::pair<VkFormat, VkFormat> swapFormats[] = {
-        {VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_D32_SFLOAT},
-        {VK_FORMAT_B8G8R8A8_SRGB, VK_FORMAT_D32_SFLOAT},
-        {VK_FORMAT_B8G8R8A8_UNORM, VK_FORMAT_D24_UNORM_S8_UINT}};
-    for (auto [color, depth] : swapFormats)
-        for (uint32_t passId : RenderPassIds)
+    for (const auto& surface : kSurfaces)
+        for (VkFormat depth : kDepthChoices)
         {
-            SCOPED_TRACE(testing::Message() << "pass " << passId << " colour format " << color);
-            const uint32_t owner = GetPassDraw(passId).framebufferOwner;
-            const auto plan = std::find_if(FramebufferPlans.begin(), FramebufferPlans.end(),
-                                           [&](const FramebufferPlan& p) { return p.passId == owner; });
-            ASSERT_NE(plan, FramebufferPlans.end()) << "framebuffers of pass " << owner;
-            const PassFormats pass = GetPassFormats(passId, color, depth);
-            for (uint32_t id : plan->attachments)
+            const VkFormat color = ChooseSurfaceFormat(surface)->format;
+            for (uint32_t passId : RenderPassIds)
             {
-                const auto format =
-                    static_cast<VkFormat>(DescribeAttachment(id, extents, color, depth).info.format);
-                const bool isDepth = id == DepthAttachment || id == ShadowAttachment;
-                EXPECT_EQ(format, isDepth ? pass.depth : pass.color) << "attachment " << id;
+                SCOPED_TRACE(testing::Message() << "pass " << passId << " surface format " << color
+                                                << " depth format " << depth);
+                const PassFormats pass = GetPassFormats(passId, color, depth);
+                for (uint32_t id : FramebuffersOf(passId).attachments)
+                {
+                    const auto format =
+                        static_cast<VkFormat>(DescribeAttachment(id, extents, color, depth).info.format);
+                    const bool isDepth = id == DepthAttachment || id == ShadowAttachment;
+                    EXPECT_EQ(format, isDepth ? pass.depth : pass.color) << "attachment " << id;
+                }
             }
         }
 }
 
-// With the frame's own surface format everything is the catalogue's.
-TEST(FormatAgreement, FrameFormatsKeepTheCatalogueFormats)
+// Only the passes that write the swap-chain image take its format; every other pass and target
+// is the same on every surface, so the copy pass copies the main colour (8 bits per channel,
+// RGBA, as "Main" and the copy target are) into a target of its own format, and the main depth
+// into a copy made in the chosen depth format.
+TEST(FormatAgreement, OnlyTheSwapChainPassesTakeTheSurfaceFormat)
 {
     const AttachmentExtents extents{{1920, 1080}, {4096, 4096}, {800, 600}};
-    for (uint32_t id = FirstAttachmentId; id <= LastAttachmentId; ++id)
+    const VkFormat depth = VK_FORMAT_D24_UNORM_S8_UINT;
+    for (const auto& surface : kSurfaces)
     {
-        const RenderTargetInfo d =
-            DescribeAttachment(id, extents, VK_FORMAT_R8G8B8A8_SRGB, VK_FORMAT_D32_SFLOAT);
-        EXPECT_EQ(d.info.format,
-                  static_cast<uint32_t>(d.info.name == "Main"          ? VK_FORMAT_R8G8B8A8_SRGB
-                                        : d.info.name == "DepthBuffer" ? VK_FORMAT_D32_SFLOAT
-                                        : d.info.name == "Shadow"      ? VK_FORMAT_D16_UNORM
-                                        : d.info.name == "Visibility"  ? VK_FORMAT_R8G8B8A8_UNORM
-                                                                       : VK_FORMAT_R8G8B8A8_SRGB))
-            << "attachment " << id;
-    }
-}
+        const VkFormat color = ChooseSurfaceFormat(surface)->format;
+        SCOPED_TRACE(testing::Message() << "surface format " << color);
+        std::vector<uint32_t> swapChainPasses;
+        for (uint32_t passId : RenderPassIds)
+        {
+            const PassFormats pass = GetPassFormats(passId, color, depth);
+            if (WritesTheSwapChainImage(passId))
+            {
+                swapChainPasses.push_back(passId);
+                EXPECT_EQ(pass.color, color) << "pass " << passId;
+                continue;
+            }
+            // What the pass is made for does not depend on the surface.
+            const PassFormats elsewhere = GetPassFormats(passId, VK_FORMAT_R16G16B16A16_SFLOAT, depth);
+            EXPECT_EQ(pass.color, elsewhere.color) << "pass " << passId;
+        }
+        EXPECT_EQ(swapChainPasses, (std::vector<uint32_t>{PostProcessPass, UIPass}));
 
-TEST(SceneAttachments, MainDepthShadowAndVisibility)
-{
-    for (uint32_t id = 0; id <= 11; ++id)
-    {
-        const bool scene = id == 1 || id == 2 || id == 3 || id == 4 || id == 10;
-        EXPECT_EQ(IsSceneAttachment(id), scene) << "attachment " << id;
+        for (uint32_t id = FirstAttachmentId; id <= LastAttachmentId; ++id)
+        {
+            const RenderTargetInfo d = DescribeAttachment(id, extents, color, depth);
+            const uint32_t expected = id == SwapChainImageAttachment ? uint32_t(color)
+                                      : id == DepthAttachment        ? uint32_t(depth)
+                                      : d.info.name == "Main"        ? uint32_t(VK_FORMAT_R8G8B8A8_SRGB)
+                                      : d.info.name == "Shadow"      ? uint32_t(VK_FORMAT_D16_UNORM)
+                                      : d.info.name == "Visibility"  ? uint32_t(VK_FORMAT_R8G8B8A8_UNORM)
+                                                                     : uint32_t(VK_FORMAT_R8G8B8A8_SRGB);
+            EXPECT_EQ(d.info.format, expected) << "attachment " << id;
+        }
+        // The main and sorted passes draw into the main colours, the copy reads them.
+        EXPECT_EQ(GetPassFormats(MainPass, color, depth).color, VK_FORMAT_R8G8B8A8_SRGB);
+        EXPECT_EQ(GetPassFormats(MainPass, color, depth).depth, depth);
     }
 }
