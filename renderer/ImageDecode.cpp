@@ -8,13 +8,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 namespace Zetorvin
 {
 
 std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, bool flipVertically,
-                                             std::vector<uint32_t>& texels)
+                                             std::vector<uint32_t>& texels, std::string* reason)
 {
     stbi_set_flip_vertically_on_load(flipVertically ? 1 : 0);
     // stb_image decodes a short TGA into zero-filled texels rather than failing, and trusts a
@@ -28,7 +29,12 @@ std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, boo
     stbi_uc* decoded = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &width, &height,
                                              &channels, STBI_rgb_alpha);
     if (!decoded)
+    {
+        const char* failure = stbi_failure_reason();
+        if (reason && failure)
+            *reason = failure;
         return std::nullopt;
+    }
     if (width <= 0 || height <= 0)
     {
         stbi_image_free(decoded);
@@ -52,12 +58,45 @@ std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, boo
                        static_cast<uint32_t>(channels)};
 }
 
-std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path)
+namespace
 {
-    // A folder opens like a file on some systems and then reports a meaningless size.
+// Why a path that is no regular file cannot be read, where the plain message would leave a user
+// guessing; empty for a file that is simply missing from a present folder.
+std::string UnreadablePathReason(const std::string& path, const std::string& workingFolder)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_status status = fs::status(path, error);
+    if (fs::is_directory(status))
+        return "it is a folder";
+    if (fs::exists(status))
+        return "it is not a regular file";
+    // A relative path whose first folder is missing: the program was most likely started outside
+    // its run folder.
+    const fs::path relative(path);
+    if (relative.is_relative() && !workingFolder.empty() && relative.begin() != relative.end() &&
+        std::next(relative.begin()) != relative.end())
+    {
+        const fs::path first = *relative.begin();
+        if (!fs::exists(first, error))
+            return "no " + first.generic_string() + "/ folder in the working folder " + workingFolder;
+    }
+    return "";
+}
+} // namespace
+
+std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path, std::string* reason,
+                                                  const std::string& workingFolder)
+{
+    // A folder opens like a file on some systems and then reports a meaningless size, and a pipe
+    // would block the read.
     std::error_code error;
     if (!std::filesystem::is_regular_file(path, error))
+    {
+        if (reason)
+            *reason = UnreadablePathReason(path, workingFolder);
         return std::nullopt;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file)
         return std::nullopt;

@@ -22,11 +22,16 @@ struct DecodedSize
 // Decodes a whole file's bytes and appends width x height texels (red in the lowest byte) to
 // `texels`. Sets the decoder's global vertical-flip setting to `flipVertically` first; the
 // setting stays for later decodes. None, and `texels` unchanged, for an empty, truncated,
-// corrupt, zero-sized or unsupported file.
+// corrupt, zero-sized or unsupported file; then `reason`, when given, receives the decoder's own
+// reason ("unknown image type" for a JPEG, BMP or GIF), or stays empty for a file that the
+// completeness checks refused before the decoder saw it.
 std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, bool flipVertically,
-                                             std::vector<uint32_t>& texels);
+                                             std::vector<uint32_t>& texels, std::string* reason = nullptr);
 
 // The whole content of an image file; none when the path is not a regular file or cannot be read.
-std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path);
+// Then `reason`, when given, says why where a user could not tell: the path is a folder or no
+// regular file, or its first folder (the run folder's "Resources/") is not in `workingFolder`.
+std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path, std::string* reason = nullptr,
+                                                  const std::string& workingFolder = "");
 
 } // namespace Zetorvin

@@ -202,36 +202,31 @@ bool TgaDataComplete(std::span<const uint8_t> data)
     const uint64_t colourMapEntryBytes = (data[7] + 7u) / 8u;
     const uint64_t width = u16(12), height = u16(14);
     const uint64_t pixelBytes = (data[16] + 7u) / 8u;
+    // Not a TGA layout we can measure (another format's file, for one): the decoder decides, and
+    // says why it refuses it.
+    if (imageType != 1 && imageType != 2 && imageType != 3 && imageType != 9 && imageType != 10 &&
+        imageType != 11)
+        return true;
 
     uint64_t at = headerSize + idLength + (colourMapType == 1 ? colourMapLength * colourMapEntryBytes : 0);
     if (at > data.size())
         return false;
     const uint64_t pixelCount = width * height;
-    switch (imageType)
-    {
-    case 1:
-    case 2:
-    case 3:
+    if (imageType <= 3)
         return data.size() - at >= pixelCount * pixelBytes;
-    case 9:
-    case 10:
-    case 11:
-        // Every packet costs at least one byte, so the walk ends within the file's length.
-        for (uint64_t covered = 0; covered < pixelCount;)
-        {
-            if (at >= data.size())
-                return false;
-            const uint8_t packet = data[at++];
-            const uint64_t count = (packet & 0x7Fu) + 1u;
-            at += (packet & 0x80u) ? pixelBytes : count * pixelBytes;
-            if (at > data.size())
-                return false;
-            covered += count;
-        }
-        return true;
-    default:
-        return true; // not a TGA layout we can measure; the decoder decides
+    // Run-length: every packet costs at least one byte, so the walk ends within the file's length.
+    for (uint64_t covered = 0; covered < pixelCount;)
+    {
+        if (at >= data.size())
+            return false;
+        const uint8_t packet = data[at++];
+        const uint64_t count = (packet & 0x7Fu) + 1u;
+        at += (packet & 0x80u) ? pixelBytes : count * pixelBytes;
+        if (at > data.size())
+            return false;
+        covered += count;
     }
+    return true;
 }
 
 } // namespace Zetorvin

@@ -13,10 +13,12 @@ namespace Zetorvin
 
 namespace
 {
-// Names the file that was opened, so that a user started elsewhere sees which one and where.
-[[noreturn]] void FailLoad(const std::string& path)
+// Names the file that was opened, so that a user started elsewhere sees which one and where, and
+// the reason when one is known.
+[[noreturn]] void FailLoad(const std::string& path, const std::string& reason)
 {
-    throw std::runtime_error("ZETORVIN ERROR::Failed to load Texture File! [" + path + "]");
+    throw std::runtime_error("ZETORVIN ERROR::Failed to load Texture File! [" + path + "]" +
+                             (reason.empty() ? "" : ": " + reason));
 }
 
 [[noreturn]] void FailGathered()
@@ -26,9 +28,10 @@ namespace
 
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
-    std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path);
+    std::string reason;
+    std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path, &reason, ResourcePaths::workingDirectory);
     if (!bytes)
-        FailLoad(path);
+        FailLoad(path, reason);
     return std::move(*bytes);
 }
 
@@ -83,9 +86,10 @@ void ZeTexture::Builder::Release()
 void ZeTexture::Builder::LoadFile(const std::string& path, bool flipVertically)
 {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    const std::optional<DecodedSize> size = DecodeImageAppend(bytes, flipVertically, pixels);
+    std::string reason;
+    const std::optional<DecodedSize> size = DecodeImageAppend(bytes, flipVertically, pixels, &reason);
     if (!size)
-        FailLoad(path);
+        FailLoad(path, reason);
     details.width = size->width;
     details.height = size->height;
     details.channels = size->channels;
@@ -128,6 +132,15 @@ void ZeTexture::Builder::CheckDeviceSupport(VkFormat format) const
         !(createFlags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT) || details.width == details.height;
     // More levels than the extent halves into is no valid image.
     const bool chainFits = details.mipLevels <= FullMipCount(details.width, details.height);
+    // An image file larger than the device allows is the user's to fix: say which and by how much.
+    if (result == VK_SUCCESS &&
+        (details.width > limits.maxExtent.width || details.height > limits.maxExtent.height))
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image! [" +
+                                 (details.path == "Invalid" ? details.info.name : details.path) + "] is " +
+                                 std::to_string(details.width) + " x " + std::to_string(details.height) +
+                                 " texels, beyond the device's limit of " +
+                                 std::to_string(limits.maxExtent.width) + " x " +
+                                 std::to_string(limits.maxExtent.height));
     if (!fits || !cubeShaped || !chainFits)
         throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
     if (details.mipLevels > 1)

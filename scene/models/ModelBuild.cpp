@@ -103,6 +103,21 @@ Vertex CornerVertex(const Sources& from, const objreader::index_t& corner, Build
 }
 } // namespace
 
+std::string ReadFailureMessage(const std::string& warn, const std::string& err, const std::string& path)
+{
+    std::string message = "ZETORIVN ERROR:: " + warn + err;
+    const std::string named = "[" + path + "]";
+    if (message.find(named) == std::string::npos)
+        message += "Model file " + named + " could not be read!";
+    return message;
+}
+
+bool HasFaces(const std::vector<std::shared_ptr<BuildShape>>& shapes)
+{
+    return std::any_of(shapes.begin(), shapes.end(),
+                       [](const std::shared_ptr<BuildShape>& shape) { return !shape->indices.empty(); });
+}
+
 bool FitsOneCopy(size_t count, size_t elementSize)
 {
     return static_cast<uint64_t>(count) <= std::numeric_limits<uint32_t>::max() / elementSize;

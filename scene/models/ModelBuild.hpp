@@ -21,6 +21,13 @@ std::vector<std::shared_ptr<ZeModel::Builder::BuildShape>>
 BuildShapes(const objreader::attrib_t& attrib, const std::vector<objreader::shape_t>& shapes,
             const std::string& path);
 
+// The message of a failed read: the reader's warnings and errors, then the model's file when they
+// do not name it already (a parse error names only its line).
+std::string ReadFailureMessage(const std::string& warn, const std::string& err, const std::string& path);
+
+// Whether any build shape holds a triangle.
+bool HasFaces(const std::vector<std::shared_ptr<ZeModel::Builder::BuildShape>>& shapes);
+
 // Whether `count` elements of `elementSize` bytes fit the 32-bit byte count of one upload copy.
 bool FitsOneCopy(size_t count, size_t elementSize);
 

@@ -20,10 +20,14 @@ void ZeModel::Builder::LoadModel(const std::string& path)
     std::string err;
     if (!objreader::LoadObj(&attrib, &objShapes, &materials, &warn, &err, path.c_str(),
                             ResourcePaths::modelsFolder.c_str()))
-        throw std::runtime_error("ZETORIVN ERROR:: " + warn + err);
+        throw std::runtime_error(ReadFailureMessage(warn, err, path));
 
     // Built whole before anything is appended: a model that fails leaves the builder as it was.
     std::vector<std::shared_ptr<BuildShape>> built = BuildShapes(attrib, objShapes, path);
+    // An empty file, one of vertices only, one cut before its faces or one in another text
+    // encoding reads without error and would draw nothing.
+    if (!HasFaces(built))
+        throw std::runtime_error("ZETORIVN ERROR::Model file [" + path + "] has no faces!");
     shapes.insert(shapes.end(), std::make_move_iterator(built.begin()), std::make_move_iterator(built.end()));
 }
 

@@ -16,7 +16,7 @@ public:
     explicit MaterialFileReader(std::string mtl_basedir) : m_mtlBaseDir(std::move(mtl_basedir)) {}
     ~MaterialFileReader() override;
 
-    // True when a file was found and read; the error text is never written.
+    // True when a file was found and read to its end; the error text is never written.
     bool operator()(const std::string& matId, std::vector<material_t>* materials,
                     std::map<std::string, int>* matMap, std::string* warn, std::string* err) override;
 

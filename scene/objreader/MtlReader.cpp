@@ -155,7 +155,9 @@ void readMaterials(std::map<std::string, int>* material_map, std::vector<materia
         ++lineNumber;
         while (!line.empty() && isBlank(line.back()))
             line.pop_back();
-        const char* token = line.empty() ? nullptr : recordStart(line.c_str());
+        // A byte-order mark before the first record would hide that record's key.
+        const char* text = lineNumber == 1 ? skipByteOrderMark(line.c_str()) : line.c_str();
+        const char* token = recordStart(text);
         if (!token)
             continue;
 
@@ -273,20 +275,28 @@ void InitMaterial(material_t* material)
     material->bump_texture_option.imfchan = 'l';
 }
 
-void LoadMtl(std::map<std::string, int>* material_map, std::vector<material_t>* materials,
+bool LoadMtl(std::map<std::string, int>* material_map, std::vector<material_t>* materials,
              std::istream* inStream, std::string* warning)
 {
     if (!material_map || !materials || !inStream)
-        return;
+        return false;
     try
     {
         readMaterials(material_map, materials, inStream, warning);
+        // A read error ends the loop like the end of the file would, but the file was not read.
+        if (!inStream->bad())
+            return true;
+        if (warning)
+            *warning += "Failed to read the material file: a read of the stream failed\n";
+        return false;
     }
     catch (const std::exception& e)
     {
-        // The reader never throws; running out of memory on a huge file is reported instead.
+        // The reader never throws; a read error of the stream, or running out of memory on a
+        // huge file, is reported instead.
         if (warning)
             *warning += std::string("Failed to read the material file: ") + e.what() + "\n";
+        return false;
     }
 }
 
@@ -408,8 +418,22 @@ bool MaterialFileReader::operator()(const std::string& matId, std::vector<materi
         std::ifstream file;
         if (openMaterialFile(path, file))
         {
-            LoadMtl(matMap, materials, &file, warn);
-            return true;
+            const std::size_t materialCount = materials ? materials->size() : 0;
+            if (LoadMtl(matMap, materials, &file, warn))
+                return true;
+            // A file whose read broke off is not a library that was read: what it gave so far
+            // is taken back, so that no material of it is used.
+            if (materials && matMap)
+            {
+                materials->resize(materialCount);
+                std::erase_if(*matMap, [&](const auto& entry)
+                              { return entry.second >= static_cast<int>(materialCount); });
+            }
+            if (warn)
+                *warn += "Material file [ " + path +
+                         " ] could not be read to its end; its materials are not "
+                         "used.\n";
+            return false;
         }
     }
     if (warn)

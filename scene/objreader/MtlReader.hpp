@@ -18,8 +18,9 @@ void InitMaterial(material_t* material);
 
 // Reads the whole stream, appending one material per "newmtl" (and the last one whatever its
 // name) to the list and entering each name with its position into the map (the first id of a
-// name stays). The warning text may be null.
-void LoadMtl(std::map<std::string, int>* material_map, std::vector<material_t>* materials,
+// name stays). The warning text may be null. False when the stream's read broke off (a read
+// error, or no memory for a line), which is reported in the warnings.
+bool LoadMtl(std::map<std::string, int>* material_map, std::vector<material_t>* materials,
              std::istream* inStream, std::string* warning);
 
 // Parses the text after a texture key into options and a file name. True when a file name was

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -31,6 +32,17 @@ bool isKeyword(const char* token, char c0, char c1)
 bool isKeyword(const char* token, const char* word, std::size_t length)
 {
     return std::strncmp(token, word, length) == 0 && isBlank(token[length]);
+}
+
+// Why an existing path is no file to read ("it is a folder", ...); null for a regular file and for
+// a path that does not exist (its open then fails with the plain message).
+const char* notARegularFile(const std::string& name)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(name, error);
+    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
+        return nullptr;
+    return std::filesystem::is_directory(status) ? "it is a folder" : "it is not a regular file";
 }
 
 bool hasPrimitives(const shape_t& shape)
@@ -167,7 +179,10 @@ public:
                 break;
             ++lineNumber;
             textEnd = line.PaddedEnd();
-            const char* token = line.empty() ? nullptr : recordStart(line.c_str());
+            // A byte-order mark before the first record would hide that record (and shift every
+            // later index by one).
+            const char* text = lineNumber == 1 ? skipByteOrderMark(line.c_str()) : line.c_str();
+            const char* token = recordStart(text);
             if (token && !ParseRecord(token))
                 return false;
         }
@@ -298,11 +313,16 @@ private:
         while (*token != '\0')
         {
             const float joint = readRealInText(token, textEnd, -1.0);
-            // Joints beyond the 32-bit range (the parser never yields NaN) fail like negative ones
-            // instead of being truncated into garbage.
-            if (joint < 0.0f || joint >= 2147483648.0f)
+            if (joint < 0.0f)
             {
                 append(err, "Failed parse `vw' line. joint_id is negative. line " + LineText() + ".)\n");
+                return false;
+            }
+            // Joints beyond the 32-bit range (the parser never yields NaN) fail too, instead of
+            // being truncated into garbage.
+            if (joint >= 2147483648.0f)
+            {
+                append(err, "Failed parse `vw' line. joint_id is out of range. line " + LineText() + ".)\n");
                 return false;
             }
             const float weight = readRealInText(token, textEnd, 0.0);
@@ -708,6 +728,14 @@ bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<materia
         return false;
 
     const std::string name = filename ? filename : "";
+    // Only regular files are opened: a folder opens like a file and fails at its first read, and
+    // a pipe or device would block the load or never end it.
+    if (const char* reason = notARegularFile(name))
+    {
+        if (err)
+            *err = "Cannot open file [" + name + "]: " + reason + "\n";
+        return false;
+    }
     // safeGetline takes the lines from the file buffer's blocks: large blocks keep the reads few
     // (without the memory for one, the buffer's own blocks do). Declared before the file, so that
     // it outlives it.

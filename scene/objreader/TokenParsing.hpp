@@ -53,6 +53,13 @@ inline const char* findTokenEnd(const char* token)
     return token;
 }
 
+// Behind the UTF-8 byte-order mark that some editors write at the start of a text file; the
+// line itself when it has none.
+inline const char* skipByteOrderMark(const char* line)
+{
+    return line[0] == '\xEF' && line[1] == '\xBB' && line[2] == '\xBF' ? line + 3 : line;
+}
+
 // Where a line's record begins: behind its leading blanks; null when nothing follows them or the
 // line is a "#" comment.
 inline const char* recordStart(const char* line)

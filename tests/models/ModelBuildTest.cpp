@@ -10,8 +10,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <sstream>
+
+#include <sys/stat.h>
 
 using namespace Zetorvin;
 using BuildShape = ZeModel::Builder::BuildShape;
@@ -256,5 +259,69 @@ TEST(ModelLoading, FailedReadsAndBadIndicesThrowAndLeaveTheBuilderAsItWas)
         "ZETORIVN ERROR::Model file [" + bad + "] has a face index past its positions!";
     ZetorvinTest::ExpectThrowMessage([&] { builder.LoadModel(bad); }, expected.c_str());
     EXPECT_EQ(builder.shapes.size(), 1u);
+    std::filesystem::remove_all(folder);
+}
+
+// Every model that cannot be used is refused with one message naming its file: the reader's
+// parse errors get the file behind their line numbers, a path that is no regular file is not
+// opened (a pipe would block the load for ever), and a file that reads without error but holds
+// no face is refused rather than loaded as a model that draws nothing.
+TEST(ModelLoading, EveryUnusableModelFileIsRefusedNamingTheFile)
+{
+    const auto folder = std::filesystem::temp_directory_path() / "zt_model_refused_test";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string triangle = "v 0 0 0\nv 1 0 0\nv 0 1 0\n";
+    const std::string utf16 = std::string("\xFF\xFE", 2) + std::string("v\0 \0"
+                                                                       "0\0 \0"
+                                                                       "0\0 \0"
+                                                                       "0\0\n\0",
+                                                                       16);
+    struct Case
+    {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::string message; // behind "ZETORIVN ERROR::"; "@" stands for the path
+    };
+    const auto text = [](std::string content)
+    { return [content](const std::string& path) { std::ofstream(path, std::ios::binary) << content; }; };
+    const std::string noFaces = "Model file [@] has no faces!";
+    const Case cases[] = {
+        {"a zero index", text(triangle + "f 0 1 2\n"),
+         " A zero value index found (will have a value of -1 for normal and tex indices. Line 4).\n"
+         "Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative vertex index). "
+         "Line 4).\nModel file [@] could not be read!"},
+        {"a relative index before the first record", text(triangle + "f -5 1 2\n"),
+         " Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative vertex index). "
+         "Line 4).\nModel file [@] could not be read!"},
+        {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); },
+         " Cannot open file [@]: it is a folder\n"},
+        {"a pipe", [](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); },
+         " Cannot open file [@]: it is not a regular file\n"},
+        {"an empty file", text(""), noFaces},
+        {"vertices only", text(triangle), noFaces},
+        {"cut before its faces", text(triangle + "vn 0 0 1\ng body\nusemtl red\n"), noFaces},
+        {"polylines only", text(triangle + "l 1 2 3\n"), noFaces},
+        {"UTF-16 text",
+         text(utf16 + std::string("f\0 \0"
+                                  "1\0 \0"
+                                  "1\0 \0"
+                                  "1\0\n\0",
+                                  16)),
+         noFaces},
+    };
+    int index = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        const std::string path = (folder / ("model" + std::to_string(index++) + ".obj")).string();
+        c.make(path);
+        std::string expected = "ZETORIVN ERROR::" + c.message;
+        for (size_t at; (at = expected.find('@')) != std::string::npos;)
+            expected.replace(at, 1, path);
+        ZeModel::Builder builder;
+        ZetorvinTest::ExpectThrowMessage([&] { builder.LoadModel(path); }, expected.c_str());
+        EXPECT_TRUE(builder.shapes.empty());
+    }
     std::filesystem::remove_all(folder);
 }

@@ -11,46 +11,14 @@
 #include <cstdint>
 #include <sstream>
 #include <streambuf>
+#include <vector>
 
 using namespace objreader;
 using ObjTest::MemoryMaterialReader;
+using ObjTest::PieceBuffer;
 
 namespace
 {
-
-// A stream buffer over a text that gives at most 'piece' characters per read, as a pipe might.
-class PieceBuffer : public std::streambuf
-{
-public:
-    PieceBuffer(const std::string& text, std::size_t piece) : text(text), piece(piece) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (at >= text.size())
-            return traits_type::eof();
-        return traits_type::to_int_type(text[at]);
-    }
-    int_type uflow() override
-    {
-        const int_type c = underflow();
-        if (c != traits_type::eof())
-            ++at;
-        return c;
-    }
-    std::streamsize xsgetn(char* s, std::streamsize n) override
-    {
-        const std::size_t count = std::min({static_cast<std::size_t>(n), piece, text.size() - at});
-        text.copy(s, count, at);
-        at += count;
-        return static_cast<std::streamsize>(count);
-    }
-
-private:
-    const std::string& text;
-    std::size_t piece;
-    std::size_t at = 0;
-};
 
 // A model of many small groups that uses every kind of record, with warnings along the way. Its
 // lines carry no ending yet.
@@ -228,6 +196,8 @@ TEST(ObjLineEndings, TwinsReadTheSameAcrossBlocks)
                     PieceBuffer buffer(text, piece);
                     std::istream in(&buffer);
                     ExpectSame(Load(in), reference);
+                    // The reader took the text piece by piece, so lines met the pieces' ends.
+                    EXPECT_EQ(buffer.refills, (text.size() + piece - 1) / piece);
                 }
             }
         }

@@ -265,6 +265,16 @@ TEST(MtlReader, MaterialBoundariesAndNames)
     EXPECT_EQ(map.at("x"), 3);
 }
 
+TEST(MtlReader, AByteOrderMarkBeforeTheFirstRecordIsSkipped)
+{
+    const Mtl m = Read("\xEF\xBB\xBFnewmtl first\nKd 1 0 0\nnewmtl second\n");
+    ASSERT_EQ(m.materials.size(), 2u);
+    EXPECT_EQ(m.materials[0].name, "first");
+    EXPECT_EQ(Rgb(m.materials[0].diffuse), (std::vector<float>{1, 0, 0}));
+    EXPECT_TRUE(m.materials[0].unknown_parameters.empty());
+    EXPECT_EQ(m.map.at("first"), 0);
+}
+
 TEST(MtlReader, UnknownParameters)
 {
     const auto r = Read("newmtl u\n"

@@ -178,6 +178,7 @@ TEST(ObjRecords, SkinWeights)
         bool ok;
         int vertex;
         std::vector<std::pair<int, float>> pairs;
+        const char* failure = nullptr; // what the error says of the joint
     };
     const Case cases[] = {
         {"vw 3 0 0.5 1 0.5", true, 3, {{0, 0.5f}, {1, 0.5f}}},
@@ -185,9 +186,12 @@ TEST(ObjRecords, SkinWeights)
         {"vw 3", true, 3, {}},
         {"vw 3 ", true, 3, {}},
         {"vw 3 2.9 1", true, 3, {{2, 1.0f}}},
-        {"vw 3 -1 0.5", false, 0, {}},
-        {"vw 3 x 0.5", false, 0, {}},
-        {"vw 3 1e20 0.5", false, 0, {}}, // a joint beyond 32 bits is refused, not truncated
+        {"vw 3 2147483520 1", true, 3, {{2147483520, 1.0f}}}, // the largest float below 2^31
+        {"vw 3 -1 0.5", false, 0, {}, "negative"},
+        {"vw 3 x 0.5", false, 0, {}, "negative"},
+        // A joint beyond 32 bits is refused, not truncated, and not called negative.
+        {"vw 3 2147483648 0.5", false, 0, {}, "out of range"},
+        {"vw 3 1e20 0.5", false, 0, {}, "out of range"},
     };
     for (const Case& c : cases)
     {
@@ -195,7 +199,8 @@ TEST(ObjRecords, SkinWeights)
         EXPECT_EQ(r.ok, c.ok) << c.line;
         if (!c.ok)
         {
-            EXPECT_EQ(r.err, "Failed parse `vw' line. joint_id is negative. line 2.)\n") << c.line;
+            EXPECT_EQ(r.err, std::string("Failed parse `vw' line. joint_id is ") + c.failure + ". line 2.)\n")
+                << c.line;
             EXPECT_TRUE(r.attrib.vertices.empty());
             continue;
         }
@@ -600,6 +605,22 @@ TEST(ObjRecords, LayoutAndLineEndingsDoNotMatter)
     EXPECT_EQ(counted.warn, "Empty group name. line: 4\n");
 }
 
+// Editors that save UTF-8 with a byte-order mark put it before the first record; that record
+// (here the first position, which every index counts from) is read like the others.
+TEST(ObjRecords, AByteOrderMarkBeforeTheFirstRecordIsSkipped)
+{
+    const std::string body = "v 1 2 3\nv 4 5 6\nv 7 8 9\nf 1 2 3\n";
+    const auto marked = LoadText("\xEF\xBB\xBF" + body);
+    ASSERT_TRUE(marked.ok) << marked.err;
+    EXPECT_EQ(marked.attrib.vertices, (std::vector<float>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    ASSERT_EQ(marked.shapes.size(), 1u);
+    EXPECT_EQ(PositionIndices(marked.shapes[0]), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(marked.warn, "");
+    // Only at the start of the file: elsewhere the bytes are no record, as before.
+    const auto inside = LoadText(body + "\xEF\xBB\xBFv 0 0 0\n");
+    EXPECT_EQ(inside.attrib.vertices.size(), 9u);
+}
+
 TEST(ObjFile, CannotOpenReplacesTheErrorText)
 {
     attrib_t attrib;
@@ -661,6 +682,31 @@ TEST_F(ObjFolder, BaseFolderWithOrWithoutSeparator)
         ASSERT_EQ(shapes.size(), 1u);
         EXPECT_EQ(shapes[0].mesh.material_ids, std::vector<int>{0});
     }
+}
+
+// A library that opens but whose read breaks off (here a file that every read fails on) is not
+// counted as read: none of its materials is used, and the warnings name it.
+TEST_F(ObjFolder, ALibraryWhoseReadBreaksOffIsNotCountedAsRead)
+{
+    const char* unreadable = "/proc/self/mem"; // a regular file whose reads at offset 0 fail
+    if (!std::filesystem::exists(unreadable))
+        GTEST_SKIP() << unreadable << " is not there";
+    Write("Models/a.obj", std::string("mtllib ") + unreadable + "\nv 0 0 0\nusemtl any\nf 1 1 1\n");
+    const std::string obj = (root / "Models/a.obj").string();
+    attrib_t attrib;
+    std::vector<shape_t> shapes;
+    std::vector<material_t> materials;
+    std::string warn, err;
+    ASSERT_TRUE(LoadObj(&attrib, &shapes, &materials, &warn, &err, obj.c_str()));
+    EXPECT_TRUE(materials.empty());
+    EXPECT_NE(warn.find("Failed to read the material file: "), std::string::npos) << warn;
+    EXPECT_NE(
+        warn.find("Material file [ /proc/self/mem ] could not be read to its end; its materials are not "
+                  "used.\nFailed to load material file(s). Use default material.\nmaterial [ 'any' ] "
+                  "not found in .mtl\n"),
+        std::string::npos)
+        << warn;
+    EXPECT_TRUE(err.empty());
 }
 
 TEST_F(ObjFolder, MissingLibraryWarnsWithTheSearchList)

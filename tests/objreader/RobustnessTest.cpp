@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -97,9 +98,37 @@ TEST(ObjRobustness, FaceOfTenThousandCorners)
     const auto r = LoadText(text);
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.shapes.size(), 1u);
-    EXPECT_GE(r.shapes[0].mesh.num_face_vertices.size(), static_cast<std::size_t>(n - 2));
-    EXPECT_LE(r.shapes[0].mesh.num_face_vertices.size(), static_cast<std::size_t>(2 * (n - 2)));
     ExpectConsistent(r);
+    // Each face is clipped whole: the convex one into the fan from its first corner, the other
+    // zigzagging between its two halves from corner 0 on.
+    using Triangle = std::array<int, 3>;
+    std::vector<Triangle> triangles;
+    const std::vector<int> corners = ObjTest::PositionIndices(r.shapes[0]);
+    for (std::size_t k = 0; k + 2 < corners.size(); k += 3)
+        triangles.push_back({corners[k], corners[k + 1], corners[k + 2]});
+    ASSERT_EQ(triangles.size(), static_cast<std::size_t>(2 * (n - 2)));
+    std::vector<Triangle> fan;
+    for (int k = 1; k + 1 < n; ++k)
+        fan.push_back({0, k, k + 1});
+    EXPECT_EQ(std::vector<Triangle>(triangles.begin(), triangles.begin() + (n - 2)), fan);
+    EXPECT_EQ(std::vector<Triangle>(triangles.begin() + (n - 2), triangles.begin() + (n - 2) + 8),
+              (std::vector<Triangle>{{0, 9998, 2},
+                                     {0, 2, 9996},
+                                     {0, 9996, 4},
+                                     {0, 4, 9994},
+                                     {0, 9994, 6},
+                                     {0, 6, 9992},
+                                     {0, 9992, 8},
+                                     {0, 8, 9990}}));
+    EXPECT_EQ(std::vector<Triangle>(triangles.end() - 8, triangles.end()),
+              (std::vector<Triangle>{{3592, 6406, 3584},
+                                     {3592, 3584, 6414},
+                                     {6408, 3592, 6414},
+                                     {6408, 6414, 3586},
+                                     {3590, 6408, 3586},
+                                     {3590, 3586, 6412},
+                                     {6410, 3590, 6412},
+                                     {6412, 3588, 6410}}));
 }
 
 TEST(ObjRobustness, LongLineWithoutEnding)

@@ -153,8 +153,8 @@ TEST(ShapeAssembly, DegeneratePolygonsNeverFail)
     p.face.vertex_indices[3] = vertex_index_t{1000, 1100, 1200};
     p.face.vertex_indices[4].v_idx = -7;
     std::string warn;
-    const Triangles t = Triangulate(p, &warn);
-    EXPECT_LE(t.size(), 4u);
+    // The unusable corners take part as points at the origin of the projection plane.
+    EXPECT_EQ(Triangulate(p, &warn), (Triangles{{0, 1, 2}, {0, 2, 1000}, {0, 1000, -7}, {0, -7, 5}}));
     EXPECT_TRUE(warn.empty());
 }
 
@@ -170,18 +170,50 @@ TEST(ShapeAssembly, ClippingThatCannotFinishDropsTheRest)
     EXPECT_TRUE(warn.empty());
 }
 
-TEST(ShapeAssembly, LargePolygonsFinish)
+// A star: the even corners of a regular polygon pulled in to half its radius.
+std::vector<std::array<float, 3>> Star(int n)
 {
-    // A convex 10,000-gon becomes n - 2 triangles; a star of the same size ends as well.
-    const int n = 10000;
-    const Triangles circle = Triangulate(MakePolygon(Regular(n, InXY)));
-    EXPECT_EQ(circle.size(), static_cast<std::size_t>(n - 2));
     std::vector<std::array<float, 3>> star = Regular(n, InXY);
     for (int k = 0; k < n; k += 2)
         star[k] = {star[k][0] * 0.5f, star[k][1] * 0.5f, 0};
-    const Triangles starTriangles = Triangulate(MakePolygon(star));
-    EXPECT_LE(starTriangles.size(), static_cast<std::size_t>(n - 2));
-    EXPECT_GT(starTriangles.size(), 0u);
+    return star;
+}
+
+TEST(ShapeAssembly, StarsLoseTheirTipsFirst)
+{
+    // Each tip is an ear in turn; the last tip's ear closes the ring, and the inner hexagon is
+    // clipped from corner 2 on.
+    EXPECT_EQ(Triangulate(MakePolygon(Star(12))), (Triangles{{0, 1, 2},
+                                                             {2, 3, 4},
+                                                             {4, 5, 6},
+                                                             {6, 7, 8},
+                                                             {8, 9, 10},
+                                                             {10, 11, 0},
+                                                             {10, 0, 2},
+                                                             {2, 4, 6},
+                                                             {2, 6, 8},
+                                                             {2, 8, 10}}));
+}
+
+TEST(ShapeAssembly, LargePolygonsFinish)
+{
+    // A convex 10,000-gon becomes the fan from corner 0; a star of the same size is clipped whole
+    // as well, tips first.
+    const int n = 10000;
+    Triangles fan;
+    for (int k = 1; k + 1 < n; ++k)
+        fan.push_back({0, k, k + 1});
+    EXPECT_EQ(Triangulate(MakePolygon(Regular(n, InXY))), fan);
+    const Triangles star = Triangulate(MakePolygon(Star(n)));
+    ASSERT_EQ(star.size(), static_cast<std::size_t>(n - 2));
+    EXPECT_EQ(Triangles(star.begin(), star.begin() + 6),
+              (Triangles{{0, 1, 2}, {2, 3, 4}, {4, 5, 6}, {6, 7, 8}, {8, 9, 10}, {10, 11, 12}}));
+    EXPECT_EQ(Triangles(star.end() - 6, star.end()), (Triangles{{5004, 9988, 9990},
+                                                                {5004, 9990, 9992},
+                                                                {5004, 9992, 9994},
+                                                                {5004, 9994, 9996},
+                                                                {5004, 9996, 9998},
+                                                                {2, 5004, 9998}}));
 }
 
 TEST(ShapeAssembly, DegeneratedFacesWarn)

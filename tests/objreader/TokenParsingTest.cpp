@@ -1,4 +1,5 @@
 #include "objreader/TokenParsing.hpp"
+#include "ObjTestSupport.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace objreader;
+using ObjTest::PieceBuffer;
 
 namespace
 {
@@ -52,44 +54,6 @@ std::vector<std::string> BufferLinesAll(const std::string& text)
     std::istringstream in(text);
     return BufferLinesAll(in);
 }
-
-// A stream buffer that hands a text out in get areas of at most 'piece' characters, as a file
-// buffer does with its blocks; piece 0 keeps no get area at all (every character is its own read).
-class PieceBuffer : public std::streambuf
-{
-public:
-    PieceBuffer(std::string text, std::size_t piece) : text(std::move(text)), piece(piece) {}
-
-protected:
-    int_type underflow() override
-    {
-        if (gptr() != egptr())
-            return traits_type::to_int_type(*gptr());
-        if (at >= text.size())
-            return traits_type::eof();
-        if (piece == 0)
-            return traits_type::to_int_type(text[at]);
-        const std::size_t count = std::min(piece, text.size() - at);
-        char* begin = text.data() + at;
-        setg(begin, begin, begin + count);
-        at += count;
-        return traits_type::to_int_type(*gptr());
-    }
-    int_type uflow() override
-    {
-        if (piece != 0)
-            return std::streambuf::uflow();
-        const int_type c = underflow();
-        if (c != traits_type::eof())
-            ++at;
-        return c;
-    }
-
-private:
-    std::string text;
-    std::size_t piece;
-    std::size_t at = 0;
-};
 
 } // namespace
 
@@ -288,20 +252,16 @@ TEST(TryParseDouble, DecidesByTheRangeAlone)
 
 TEST(TryParseDouble, UsesTablePowersThenComputedOnes)
 {
-    // Digit by digit: the first seven fraction digits from the table, the rest from pow.
-    double expected = 0.0;
-    const int digits[] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
-    for (int k = 1; k <= 9; ++k)
-    {
-        static constexpr double table[] = {1.0, 0.1, 0.01, 0.001, 0.0001, 0.00001, 0.000001, 0.0000001};
-        expected += digits[k - 1] * (k < 8 ? table[k] : std::pow(10.0, -k));
-    }
+    // The fraction digits are added one by one, digit times a power of ten: 1 x 0.1 + 2 x 0.01 + ...
+    // + 9 x 1e-9, in double precision. That sum ends one unit in the last place above the double
+    // nearest to 0.123456789 (0x1.f9add3739635fp-4), which a correctly rounding conversion gives.
+    const double expected = 0x1.f9add37396360p-4;
     const std::string text = "0.123456789";
     double value = 0.0;
     ASSERT_TRUE(tryParseDouble(text.data(), text.data() + text.size(), &value));
     EXPECT_EQ(value, expected);
     const char* cursor = text.c_str();
-    EXPECT_EQ(parseReal(cursor, 1.0), static_cast<float>(expected));
+    EXPECT_EQ(parseReal(cursor, 1.0), 0.123456789f);
 }
 
 TEST(WordScans, ShortNumbersAreTheGeneralScanBitForBit)

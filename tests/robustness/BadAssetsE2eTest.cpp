@@ -105,6 +105,7 @@ Breaker Absent()
     return [](const fs::path&, const fs::path&) {};
 }
 
+// A named pipe: a reader that opens it waits for a writer that never comes.
 Breaker Pipe()
 {
     return [](const fs::path&, const fs::path& broken) { ASSERT_EQ(mkfifo(broken.c_str(), 0600), 0); };
@@ -119,6 +120,64 @@ Breaker UiSettingsWithWindows(size_t windows)
         for (size_t i = 0; i < windows; ++i)
             settings += "[Window][W" + std::to_string(i) + "]\nPos=60,60\nSize=32,35\nCollapsed=0\n\n";
         WriteFile(broken, settings);
+    };
+}
+
+// An uncompressed 32-bit TGA of `width` x `height` grey texels.
+Breaker TgaOfSize(uint16_t width, uint16_t height)
+{
+    return [width, height](const fs::path&, const fs::path& broken)
+    {
+        std::string bytes(18, '\0');
+        bytes[2] = 2; // true colour, uncompressed
+        bytes[12] = char(width & 0xFF);
+        bytes[13] = char(width >> 8);
+        bytes[14] = char(height & 0xFF);
+        bytes[15] = char(height >> 8);
+        bytes[16] = 32;
+        bytes[17] = 8; // eight alpha bits
+        bytes.append(size_t(width) * height * 4, char(0x80));
+        WriteFile(broken, bytes);
+    };
+}
+
+// The built file up to the first line that begins with `record`.
+Breaker CutBefore(std::string record)
+{
+    return [record](const fs::path& built, const fs::path& broken)
+    {
+        const std::string bytes = ReadFile(built);
+        WriteFile(broken, bytes.substr(0, bytes.find("\n" + record) + 1));
+    };
+}
+
+// The built file's text as UTF-16 (little-endian, with its byte-order mark), as some editors save.
+Breaker Utf16()
+{
+    return [](const fs::path& built, const fs::path& broken)
+    {
+        std::string wide = "\xFF\xFE";
+        for (const char c : ReadFile(built).substr(0, 1 << 16))
+            wide += std::string{c, '\0'};
+        WriteFile(broken, wide);
+    };
+}
+
+// Bytes of no format, the same in every run.
+Breaker RandomBytes(size_t count)
+{
+    return [count](const fs::path&, const fs::path& broken)
+    {
+        std::string bytes(count, '\0');
+        uint32_t state = 2463534242u;
+        for (char& byte : bytes)
+        {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            byte = char(state >> 24);
+        }
+        WriteFile(broken, bytes);
     };
 }
 
@@ -153,30 +212,77 @@ const BadAsset badAssets[] = {
      "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]"},
     {"TextureThatIsNoImage", "Resources/Textures/Hologram_Pattern.tga",
      Text("not an image, only words about one\n"), 1,
-     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: unknown image "
+     "type"},
     {"TextureHeaderPromisingMoreThanTheFileHolds", "Resources/Textures/Heightmap_H.tga", HugeTgaHeader(), 1,
      "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]"},
     // The icon is also one of the application's textures: the texture loader meets it first.
     {"BrokenIcon", "Resources/Textures/ZetorvinLogo.tga", Truncated(4000), 1,
      "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]"},
+    // Another format under the engine's name: the decoder says why it refuses the file.
+    {"JpegUnderATgaName", "Resources/Textures/Hologram_Pattern.tga",
+     Text(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9", 22)), 1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: unknown image "
+     "type"},
+    {"BmpUnderATgaName", "Resources/Textures/Heightmap_H.tga",
+     Text(std::string("BM\x3A\0\0\0\0\0\0\0\x36\0\0\0\x28\0\0\0\x01\0\0\0\x01\0\0\0\x01\0\x18\0\0\0\0\0"
+                      "\x04\0\0\0\x13\x0B\0\0\x13\x0B\0\0\0\0\0\0\0\0\0\0\x20\x40\x60\0",
+                      58)),
+     1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]: unknown image type"},
+    {"GifUnderATgaName", "Resources/Textures/Hologram_BC.tga",
+     Text(std::string(
+         "GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0!\xF9\x04\x01\0\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+         "D\x01\0;",
+         43)),
+     1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]: unknown image type"},
+    // Checked against the device before the image is made; the size and the limit are named.
+    {"LogoWiderThanTheDevice", "Resources/Textures/ZetorvinLogo.tga", TgaOfSize(16385, 1), 1,
+     "ZETORVIN ERROR::Failed to Create Image! [Resources/Textures/ZetorvinLogo.tga] is 16385 x 1 texels, "
+     "beyond the device's limit of ",
+     false, nullptr, true},
+    {"HeightmapWiderThanTheDevice", "Resources/Textures/Heightmap_H.tga", TgaOfSize(16385, 1), 1,
+     "ZETORVIN ERROR::Failed to Create Image! [Resources/Textures/Heightmap_H.tga] is 16385 x 1 texels, "
+     "beyond the device's limit of ",
+     false, nullptr, true},
+    {"HologramTextureWiderThanTheDevice", "Resources/Textures/Hologram_BC.tga", TgaOfSize(16385, 1), 1,
+     "ZETORVIN ERROR::Failed to Create Image! [Resources/Textures/Hologram_BC.tga] is 16385 x 1 texels, "
+     "beyond the device's limit of ",
+     false, nullptr, true},
+    {"TextureThatIsAPipe", "Resources/Textures/Hologram_Pattern.tga", Pipe(), 1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: it is not a "
+     "regular file"},
     {"ModelWithABrokenFace", modelPath, Text(ObjWithFace("f 0 1 2")), 1,
      "ZETORIVN ERROR:: A zero value index found (will have a value of -1 for normal and tex indices. Line "
      "8). "
      "Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative vertex index). Line "
-     "8)."},
+     "8). Model file [Resources/Models/volumetric_hologram_demo.obj] could not be read!"},
+    {"ModelWithARelativeIndexBeforeItsFirstRecord", modelPath, Text(ObjWithFace("f -5 1 2")), 1,
+     "ZETORIVN ERROR:: Failed to parse `f' line (e.g. a zero value for vertex index or invalid relative "
+     "vertex index). Line 8). Model file [Resources/Models/volumetric_hologram_demo.obj] could not be read!"},
     {"ModelWithAnIndexPastItsPositions", modelPath, Text(ObjWithFace("f 1 2 7")), 1,
      "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has a face index past its "
      "positions!"},
     {"ModelWithAnIndexPastItsNormals", modelPath, Text("vn 0 0 1\n" + ObjWithFace("f 1//1 2//1 3//2")), 1,
      "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has a face index past its "
      "normals!"},
-    // A model without shapes loads, but then has no sub-mesh for the object's one material.
+    // Files that read without an error but hold no face are no model to draw.
     {"EmptyModel", modelPath, Text(""), 1,
-     "ZETORIVN ERROR::Submesh and Material Count doesnt match! "
-     "[Resources/Models/volumetric_hologram_demo.obj]"},
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has no faces!"},
     {"ModelWithOnlyAVertex", modelPath, Text("v 0 0 0\n"), 1,
-     "ZETORIVN ERROR::Submesh and Material Count doesnt match! "
-     "[Resources/Models/volumetric_hologram_demo.obj]"},
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has no faces!"},
+    {"ModelCutBeforeItsFaces", modelPath, CutBefore("f "), 1,
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has no faces!"},
+    {"Utf16Model", modelPath, Utf16(), 1,
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has no faces!"},
+    {"ModelOfRandomBytes", modelPath, RandomBytes(100000), 1,
+     "ZETORIVN ERROR::Model file [Resources/Models/volumetric_hologram_demo.obj] has no faces!"},
+    {"ModelThatIsAFolder", modelPath, Folder(), 1,
+     "ZETORIVN ERROR:: Cannot open file [Resources/Models/volumetric_hologram_demo.obj]: it is a folder"},
+    {"ModelThatIsAPipe", modelPath, Pipe(), 1,
+     "ZETORIVN ERROR:: Cannot open file [Resources/Models/volumetric_hologram_demo.obj]: it is not a "
+     "regular file"},
     // A material file that cannot be read is only a warning of the reader, and the model builder
     // drops the materials anyway.
     {"MaterialFileThatIsAFolder", "Resources/Models/volumetric_hologram_demo.mtl", Folder(), 0, ""},
@@ -299,6 +405,27 @@ TEST_P(BadAssetsE2e, EndsWithOneMessageOrTakesItsFallback)
         EXPECT_GT(HologramPixels(LoadPng(shot)), 1000u) << "no frame of the scene";
     }
     fs::remove(shot);
+}
+
+// Started from a folder that holds the program but no "Resources/": the first file it reads is
+// named with the working folder in which it was looked for.
+class StartedElsewhereE2e : public ValidatedTest
+{
+};
+
+TEST_F(StartedElsewhereE2e, TheFirstMissingFileNamesTheWorkingFolder)
+{
+    const fs::path folder = TempPath("elsewhere-run");
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    fs::create_symlink(fs::path(ZT_RUN_DIR) / "zetorvin", folder / "zetorvin");
+    const DemoRun result = Drive("", "elsewhere", "", folder.string(), {"frame 120"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: "
+              "no Resources/ folder in the working folder " +
+                  fs::canonical(folder).string() + "\n");
+    fs::remove_all(folder);
 }
 
 INSTANTIATE_TEST_SUITE_P(OneFileBroken, BadAssetsE2e, ::testing::ValuesIn(badAssets),

@@ -28,6 +28,7 @@ struct BrokenFace
     size_t face;
     // Writes the broken face; nothing at all for a missing one.
     std::function<void(const std::string& path)> write;
+    std::string reason = ""; // behind the path, where the loader knows one
 };
 
 void Missing(const std::string&) {}
@@ -54,7 +55,7 @@ TEST_F(CubeFaces, ABrokenOrMissingFaceStopsTheListWithTheLoadersMessage)
     const BrokenFace cases[] = {{"first face missing", 0, Missing},
                                 {"last face missing", 5, Missing},
                                 {"top face cut short", 2, Truncated},
-                                {"back face no image", 5, NotAnImage}};
+                                {"back face no image", 5, NotAnImage, ": unknown image type"}};
     for (const BrokenFace& c : cases)
     {
         SCOPED_TRACE(c.label);
@@ -79,8 +80,8 @@ TEST_F(CubeFaces, ABrokenOrMissingFaceStopsTheListWithTheLoadersMessage)
             }
             catch (const std::runtime_error& error)
             {
-                EXPECT_EQ(error.what(),
-                          "ZETORVIN ERROR::Failed to load Texture File! [" + written[c.face] + "]");
+                EXPECT_EQ(error.what(), "ZETORVIN ERROR::Failed to load Texture File! [" + written[c.face] +
+                                            "]" + c.reason);
             }
             EXPECT_EQ(scene.textureRegistry.size(), 1u);
             EXPECT_TRUE(scene.textureRegistry.contains("Hologram_Pattern.tga"));

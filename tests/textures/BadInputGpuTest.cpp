@@ -1,6 +1,8 @@
 #include "GpuFixture.hpp"
 #include "TestImages.hpp"
 
+#include "TextureRules.hpp"
+#include "ZeDevice.hpp"
 #include "ZeTexture.hpp"
 
 #include <filesystem>
@@ -38,14 +40,34 @@ struct BadFile
     const char* label;
     std::function<std::vector<uint8_t>(uint32_t maxDimension)> bytes; // no function: no file at all
     uint32_t kind;
-    const char* message;
+    const char* message;          // null: the size check's message, with the file's size and the limit
+    const char* reason = nullptr; // behind the load message's path, where one is known
 };
+
+// The limit of an image of the kind's usage and format on this device.
+VkExtent3D ExtentLimit(ZeDevice& device, uint32_t kind, VkFormat format)
+{
+    const TextureKindUsage usage = UsageForKind(kind).value();
+    VkImageFormatProperties properties{};
+    EXPECT_EQ(vkGetPhysicalDeviceImageFormatProperties(device.physicalDevice, format, usage.imageType,
+                                                       VK_IMAGE_TILING_OPTIMAL, usage.usage,
+                                                       usage.createFlags, &properties),
+              VK_SUCCESS);
+    return properties.maxExtent;
+}
+
+std::string SizeFailure(const std::string& name, uint32_t width, uint32_t height, VkExtent3D limit)
+{
+    return std::string(CreateFailure) + " [" + name + "] is " + std::to_string(width) + " x " +
+           std::to_string(height) + " texels, beyond the device's limit of " + std::to_string(limit.width) +
+           " x " + std::to_string(limit.height);
+}
 
 const std::vector<BadFile>& BadFiles()
 {
     static const std::vector<BadFile> files = {
         {"missing", nullptr, 0, LoadFailure},
-        {"a folder", nullptr, 0, LoadFailure},
+        {"a folder", nullptr, 0, LoadFailure, "it is a folder"},
         {"empty", [](uint32_t) { return std::vector<uint8_t>{}; }, 0, LoadFailure},
         {"not an image", [](uint32_t) { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'}; }, 0,
          LoadFailure},
@@ -72,7 +94,7 @@ const std::vector<BadFile>& BadFiles()
              bytes[16] = 13;
              return bytes;
          },
-         0, LoadFailure},
+         0, LoadFailure, "unknown image type"},
         {"TGA of zero width",
          [](uint32_t)
          {
@@ -80,7 +102,7 @@ const std::vector<BadFile>& BadFiles()
              bytes[12] = bytes[13] = 0;
              return bytes;
          },
-         0, LoadFailure},
+         0, LoadFailure, "unknown image type"},
         {"truncated PNG",
          [](uint32_t)
          {
@@ -97,7 +119,7 @@ const std::vector<BadFile>& BadFiles()
              bytes[42] = 0xFF;
              return bytes;
          },
-         4, LoadFailure},
+         4, LoadFailure, "bad zlib header"},
         {"PNG of zero height",
          [](uint32_t)
          {
@@ -105,11 +127,22 @@ const std::vector<BadFile>& BadFiles()
              bytes[20] = bytes[21] = bytes[22] = bytes[23] = 0; // IHDR height
              return bytes;
          },
-         4, LoadFailure},
+         4, LoadFailure, "0-pixel image"},
+        // Formats the engine does not read, under its own names: the decoder's reason is given.
+        {"a GIF",
+         [](uint32_t)
+         {
+             const std::string gif(
+                 "GIF89a\x01\0\x01\0\x80\0\0\xFF\xFF\xFF\0\0\0,\0\0\0\0\x01\0\x01\0\0\x02\x02"
+                 "D\x01\0;",
+                 35);
+             return std::vector<uint8_t>(gif.begin(), gif.end());
+         },
+         0, LoadFailure, "unknown image type"},
         {"wider than the device allows",
          [](uint32_t maxDimension)
          { return EncodeTga(static_cast<int>(maxDimension) + 1, 1, 4, Noise(maxDimension + 1, 1), true); },
-         0, CreateFailure},
+         0, nullptr},
     };
     return files;
 }
@@ -147,7 +180,10 @@ TEST_F(BadTextureInput, EveryBadFileGetsItsMessageAndNoHalfMadeTexture)
         {
             // A file that cannot be read or decoded is named in the message.
             const std::string expected =
-                bad.message == LoadFailure ? std::string(LoadFailure) + " [" + path + "]" : bad.message;
+                bad.message ? std::string(bad.message) + " [" + path + "]" +
+                                  (bad.reason ? std::string(": ") + bad.reason : "")
+                            : SizeFailure(path, maxDimension + 1, 1,
+                                          ExtentLimit(Device(), bad.kind, VK_FORMAT_R8G8B8A8_SRGB));
             EXPECT_EQ(error.what(), expected);
         }
     }
@@ -220,7 +256,13 @@ TEST_F(BadTextureInput, RenderTargetBeyondTheDeviceOrInAFormatItCannotMakeIsRefu
         }
         catch (const std::runtime_error& error)
         {
-            EXPECT_STREQ(error.what(), CreateFailure);
+            // The one beyond the device's limit says by how much; the others cannot be made at all.
+            const std::string expected =
+                description.width > 16
+                    ? SizeFailure(description.info.name, description.width, description.height,
+                                  ExtentLimit(Device(), 7, VK_FORMAT_R8G8B8A8_SRGB))
+                    : CreateFailure;
+            EXPECT_EQ(error.what(), expected);
         }
     }
 }

@@ -203,6 +203,11 @@ TEST(TgaCompleteness, PixelDataMustCoverTheHeadersPromise)
          TgaHeader(10, 2, 2, 24) + std::vector<uint8_t>{1, 1, 1, 1, 2, 2, 2}, false},
         {"zero-sized raw image", TgaHeader(2, 0, 0, 32), true}, // the decoder refuses it
         {"not a layout we measure", TgaHeader(0x6C, 5, 5, 32), true},
+        // Another format's file: its first byte is no id length to measure by, and the decoder
+        // gives the reason it refuses the file.
+        {"a GIF's first bytes",
+         {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TgaDataComplete(c.bytes), c.complete) << c.label;
