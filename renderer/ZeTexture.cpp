@@ -29,7 +29,8 @@ namespace
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::string reason;
-    std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path, &reason, ResourcePaths::workingDirectory);
+    std::optional<std::vector<uint8_t>> bytes =
+        ReadImageFile(path, &reason, ResourcePaths::WorkingDirectory());
     if (!bytes)
         FailLoad(path, reason);
     return std::move(*bytes);
