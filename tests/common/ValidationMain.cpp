@@ -1,14 +1,22 @@
 #include "ValidationLog.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ZetorvinTest
 {
@@ -16,11 +24,67 @@ namespace ZetorvinTest
 namespace
 {
 std::filesystem::path logPath;
-std::uintmax_t consumed = 0;
 std::filesystem::path settingsDir;
 
+// The layer opens its log file for writing, truncating it, at every instance it makes: in this
+// process (a test with two devices) and in every child (each run of the demo under an
+// end-to-end test). A plain file would keep only what the last instance reported. The log is a
+// named pipe instead: opening a pipe truncates nothing, every instance's reports arrive in
+// order, and a thread of this process drains them into memory so that a child writing many
+// reports never blocks on a full pipe.
+struct LogPipe
+{
+    int readEnd = -1;
+    int keepOpen = -1; // a writer of our own, so the reader never sees the end of the pipe
+    std::mutex mutex;
+    std::string received;
+
+    // Moves whatever the pipe holds into `received`; the caller holds the mutex.
+    void DrainLocked()
+    {
+        char chunk[65536];
+        for (;;)
+        {
+            const ssize_t count = read(readEnd, chunk, sizeof chunk);
+            if (count > 0)
+                received.append(chunk, static_cast<size_t>(count));
+            else if (count < 0 && errno == EINTR)
+                continue;
+            else
+                return; // EAGAIN: empty for now
+        }
+    }
+};
+// Never destroyed: the draining thread runs until the process ends.
+LogPipe* logPipe = nullptr;
+
+void StartDraining()
+{
+    logPipe = new LogPipe;
+    logPipe->readEnd = open(logPath.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    logPipe->keepOpen = open(logPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (logPipe->readEnd < 0 || logPipe->keepOpen < 0)
+    {
+        std::cerr << "validation log: cannot open " << logPath << "\n";
+        std::exit(1);
+    }
+    std::thread(
+        []
+        {
+            for (;;)
+            {
+                pollfd waiting{logPipe->readEnd, POLLIN, 0};
+                if (poll(&waiting, 1, -1) <= 0)
+                    continue;
+                const std::lock_guard<std::mutex> lock(logPipe->mutex);
+                logPipe->DrainLocked();
+            }
+        })
+        .detach();
+}
+
 // This layer version reads its settings from a vk_layer_settings.txt that
-// VK_LAYER_SETTINGS_PATH points at: report errors and warnings into a fresh log file of this
+// VK_LAYER_SETTINGS_PATH points at: report errors and warnings into the log pipe of this
 // process (child processes, such as the demo under an end-to-end test, inherit it).
 void PrepareValidationLog()
 {
@@ -32,7 +96,12 @@ void PrepareValidationLog()
     settingsDir = std::filesystem::temp_directory_path() / name.str();
     std::filesystem::create_directories(settingsDir);
     logPath = settingsDir / "validation.log";
-    std::ofstream(logPath).close();
+    if (mkfifo(logPath.c_str(), 0600) != 0)
+    {
+        std::cerr << "validation log: cannot make the pipe " << logPath << "\n";
+        std::exit(1);
+    }
+    StartDraining();
     std::ofstream settings(settingsDir / "vk_layer_settings.txt");
     settings << "khronos_validation.debug_action = VK_DBG_LAYER_ACTION_LOG_MSG\n"
              << "khronos_validation.report_flags = error,warn\n"
@@ -54,12 +123,12 @@ bool ValidationLayerRequested()
 
 std::string TakeNewValidationMessages()
 {
-    if (logPath.empty())
+    if (logPipe == nullptr)
         return {};
-    std::ifstream in(logPath, std::ios::binary);
-    in.seekg(static_cast<std::streamoff>(consumed));
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    consumed += text.size();
+    const std::lock_guard<std::mutex> lock(logPipe->mutex);
+    logPipe->DrainLocked();
+    std::string text;
+    text.swap(logPipe->received);
     return text;
 }
 

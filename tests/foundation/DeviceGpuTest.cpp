@@ -224,3 +224,26 @@ TEST(ValidationSetUp, LayerReportsADeliberateError)
     EXPECT_NE(ZetorvinTest::TakeNewValidationMessages().find("VUID-VkBufferCreateInfo-size"),
               std::string::npos);
 }
+
+// The layer starts its log afresh at every instance it makes: a report of one device must still
+// reach the test after a second device (or a second run of the demo) has been made.
+TEST(ValidationSetUp, AReportSurvivesTheNextInstance)
+{
+    if (!ZetorvinTest::ValidationLayerRequested())
+        GTEST_SKIP() << "validation layer not requested by the environment";
+    ZetorvinTest::TakeNewValidationMessages();
+    {
+        ZetorvinTest::TestContext first;
+        VkBufferCreateInfo info{};
+        info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+        info.size = 0; // invalid
+        info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+        VkBuffer buffer = VK_NULL_HANDLE;
+        vkCreateBuffer(first.device->device, &info, nullptr, &buffer);
+        if (buffer)
+            vkDestroyBuffer(first.device->device, buffer, nullptr);
+    }
+    const ZetorvinTest::TestContext second;
+    EXPECT_NE(ZetorvinTest::TakeNewValidationMessages().find("VUID-VkBufferCreateInfo-size"),
+              std::string::npos);
+}
