@@ -101,37 +101,30 @@ uint32_t DescriptorTypeOf(spvc_resource_type kind, spvc_type type)
     }
 }
 
+// The numeric kind and width of a scalar base type; other types are Numeric::Other.
 Numeric NumericOf(spvc_basetype base, uint32_t& bits)
 {
-    switch (base)
+    const struct
     {
-    case SPVC_BASETYPE_INT8:
-    case SPVC_BASETYPE_INT16:
-    case SPVC_BASETYPE_INT32:
-    case SPVC_BASETYPE_INT64:
-        bits = base == SPVC_BASETYPE_INT64   ? 64
-               : base == SPVC_BASETYPE_INT16 ? 16
-               : base == SPVC_BASETYPE_INT8  ? 8
-                                             : 32;
-        return Numeric::Signed;
-    case SPVC_BASETYPE_UINT8:
-    case SPVC_BASETYPE_UINT16:
-    case SPVC_BASETYPE_UINT32:
-    case SPVC_BASETYPE_UINT64:
-        bits = base == SPVC_BASETYPE_UINT64   ? 64
-               : base == SPVC_BASETYPE_UINT16 ? 16
-               : base == SPVC_BASETYPE_UINT8  ? 8
-                                              : 32;
-        return Numeric::Unsigned;
-    case SPVC_BASETYPE_FP16:
-    case SPVC_BASETYPE_FP32:
-    case SPVC_BASETYPE_FP64:
-        bits = base == SPVC_BASETYPE_FP64 ? 64 : base == SPVC_BASETYPE_FP16 ? 16 : 32;
-        return Numeric::Float;
-    default:
-        bits = 32;
-        return Numeric::Other;
-    }
+        spvc_basetype base;
+        Numeric numeric;
+        uint32_t bits;
+    } kinds[] = {
+        {SPVC_BASETYPE_INT8, Numeric::Signed, 8},      {SPVC_BASETYPE_INT16, Numeric::Signed, 16},
+        {SPVC_BASETYPE_INT32, Numeric::Signed, 32},    {SPVC_BASETYPE_INT64, Numeric::Signed, 64},
+        {SPVC_BASETYPE_UINT8, Numeric::Unsigned, 8},   {SPVC_BASETYPE_UINT16, Numeric::Unsigned, 16},
+        {SPVC_BASETYPE_UINT32, Numeric::Unsigned, 32}, {SPVC_BASETYPE_UINT64, Numeric::Unsigned, 64},
+        {SPVC_BASETYPE_FP16, Numeric::Float, 16},      {SPVC_BASETYPE_FP32, Numeric::Float, 32},
+        {SPVC_BASETYPE_FP64, Numeric::Float, 64},
+    };
+    for (const auto& kind : kinds)
+        if (kind.base == base)
+        {
+            bits = kind.bits;
+            return kind.numeric;
+        }
+    bits = 32;
+    return Numeric::Other;
 }
 
 // The stage variables of one kind of a resource list (the reflection leaves built-ins out).
