@@ -138,6 +138,9 @@ std::vector<StageVariable> StageVariables(const CrossContext& cross, spvc_compil
     for (size_t i = 0; i < count; ++i)
     {
         const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+        // A block or structure is not compared: its members may carry locations of their own.
+        if (spvc_type_get_basetype(type) == SPVC_BASETYPE_STRUCT)
+            continue;
         StageVariable variable;
         variable.location = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation);
         variable.component = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationComponent);
@@ -711,7 +714,7 @@ std::string DescriptorTypeName(uint32_t descriptorType)
 std::string StageVariableName(const StageVariable& variable)
 {
     if (variable.numeric == Numeric::Other)
-        return "a structure";
+        return "a value of another kind";
     const bool matrix = variable.columns > 1;
     std::string name;
     if (variable.numeric == Numeric::Float && variable.bits == 32)

@@ -44,7 +44,7 @@ enum class Numeric : uint32_t
     Float,
     Signed,
     Unsigned,
-    Other, // a structure or a boolean: its location is compared, not its type
+    Other, // none of these: its location is compared, not its type
 };
 
 // One value that a stage reads or writes at a location (built-ins aside). A location holds four
@@ -173,7 +173,7 @@ std::vector<uint32_t> SpirvWords(std::span<const char> code);
 
 std::string DescriptorTypeName(uint32_t descriptorType);
 std::string ShaderStageName(uint32_t stage);
-// "a vec2", "an ivec4", "a double", "a structure": how a message names a stage variable's type.
+// "a vec2", "an ivec4", "a double", "a mat4": how a message names a stage variable's type.
 std::string StageVariableName(const StageVariable& variable);
 
 } // namespace Zetorvin

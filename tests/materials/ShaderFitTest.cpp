@@ -16,8 +16,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -95,7 +95,7 @@ TEST(ShaderFit, NamesOfStageVariableTypes)
         {Var(0, 4, Numeric::Float, 32, 0, 4), "a mat4"},
         {Var(0, 3, Numeric::Float, 32, 0, 2), "a mat2x3"},
         {Var(0, 2, Numeric::Float, 32, 0, 1, 5), "a vec2[5]"},
-        {Var(0, 1, Numeric::Other), "a structure"},
+        {Var(0, 1, Numeric::Other), "a value of another kind"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StageVariableName(c.variable), c.name);
@@ -144,7 +144,7 @@ TEST(ShaderFit, VertexInputsMustBeGivenAsTheyAreRead)
          {Var(3, 4, Numeric::Float, 32, 0, 1, 2)},
          VertexInputModel,
          {}},
-        {"a structure is compared by location only", {Var(2, 1, Numeric::Other)}, VertexInputModel, {}},
+        {"another kind is compared by location only", {Var(2, 1, Numeric::Other)}, VertexInputModel, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(VertexInputDifferences(c.inputs, Attributes(c.kind)), c.differences) << c.name;
@@ -212,7 +212,7 @@ TEST(ShaderFit, EveryComponentAStageReadsIsWrittenBeforeItAsItIsRead)
          {Var(0, 4, Numeric::Float, 64)},
          {Var(0, 4), Var(1, 4)},
          {"location 0 (a dvec4) " + by + "a vec4 and a vec4 there"}},
-        {"a structure is compared by location only", {Var(6, 1, Numeric::Other)}, {Var(6, 4)}, {}},
+        {"another kind is compared by location only", {Var(6, 1, Numeric::Other)}, {Var(6, 4)}, {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(StageLinkDifferences(c.inputs, Vertex(c.outputs)), c.differences) << c.name;
