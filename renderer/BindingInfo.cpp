@@ -1,5 +1,7 @@
 #include "BindingInfo.hpp"
 
+#include <algorithm>
+
 namespace Zetorvin
 {
 
@@ -13,6 +15,8 @@ std::unique_ptr<BindingInfo> MakeUniformBindingInfo(const UniformSet& buffers, u
         DescriptorInfo info{};
         info.buffer = {buffer->buffer, 0, VK_WHOLE_SIZE};
         binding->infos.push_back(info);
+        binding->wholeSize = binding->infos.size() == 1 ? buffer->bufferSize
+                                                        : std::min(binding->wholeSize, buffer->bufferSize);
     }
     return binding;
 }

@@ -28,6 +28,9 @@ struct BindingInfo
     uint32_t descriptorType = 0;
     uint32_t stageFlags = 0;
     bool dynamic = false; // re-pointed at infos[swap-chain image index] every frame
+    // The bytes of the smallest buffer that a buffer info with range VK_WHOLE_SIZE binds; 0 when
+    // not known (the shader check then takes no range as given).
+    VkDeviceSize wholeSize = 0;
 };
 
 std::unique_ptr<BindingInfo> MakeUniformBindingInfo(const UniformSet& buffers, uint32_t stageFlags);

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace Zetorvin
@@ -98,6 +101,245 @@ uint32_t DescriptorTypeOf(spvc_resource_type kind, spvc_type type)
     }
 }
 
+// The numeric kind and width of a scalar base type; other types are Numeric::Other.
+Numeric NumericOf(spvc_basetype base, uint32_t& bits)
+{
+    const struct
+    {
+        spvc_basetype base;
+        Numeric numeric;
+        uint32_t bits;
+    } kinds[] = {
+        {SPVC_BASETYPE_INT8, Numeric::Signed, 8},      {SPVC_BASETYPE_INT16, Numeric::Signed, 16},
+        {SPVC_BASETYPE_INT32, Numeric::Signed, 32},    {SPVC_BASETYPE_INT64, Numeric::Signed, 64},
+        {SPVC_BASETYPE_UINT8, Numeric::Unsigned, 8},   {SPVC_BASETYPE_UINT16, Numeric::Unsigned, 16},
+        {SPVC_BASETYPE_UINT32, Numeric::Unsigned, 32}, {SPVC_BASETYPE_UINT64, Numeric::Unsigned, 64},
+        {SPVC_BASETYPE_FP16, Numeric::Float, 16},      {SPVC_BASETYPE_FP32, Numeric::Float, 32},
+        {SPVC_BASETYPE_FP64, Numeric::Float, 64},
+    };
+    for (const auto& kind : kinds)
+        if (kind.base == base)
+        {
+            bits = kind.bits;
+            return kind.numeric;
+        }
+    bits = 32;
+    return Numeric::Other;
+}
+
+// The stage variables of one kind of a resource list (the reflection leaves built-ins out).
+std::vector<StageVariable> StageVariables(const CrossContext& cross, spvc_compiler compiler,
+                                          spvc_resources resources, spvc_resource_type kind)
+{
+    const spvc_reflected_resource* list = nullptr;
+    size_t count = 0;
+    cross.Check(spvc_resources_get_resource_list_for_type(resources, kind, &list, &count));
+    std::vector<StageVariable> variables;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+        // A block or structure is not compared: its members may carry locations of their own.
+        if (spvc_type_get_basetype(type) == SPVC_BASETYPE_STRUCT)
+            continue;
+        StageVariable variable;
+        variable.location = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationLocation);
+        variable.component = spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationComponent);
+        variable.numeric = NumericOf(spvc_type_get_basetype(type), variable.bits);
+        if (variable.numeric != Numeric::Other)
+        {
+            variable.components = spvc_type_get_vector_size(type);
+            variable.columns = spvc_type_get_columns(type);
+        }
+        variable.elements = std::max(ElementCount(type), 1u);
+        variables.push_back(variable);
+    }
+    std::sort(variables.begin(), variables.end(),
+              [](const StageVariable& a, const StageVariable& b)
+              { return std::pair(a.location, a.component) < std::pair(b.location, b.component); });
+    return variables;
+}
+
+// A location and a component in it.
+using Slot = std::pair<uint32_t, uint32_t>;
+
+// The 32-bit components of a location that one column of a variable takes.
+uint32_t SlotsPerColumn(const StageVariable& variable)
+{
+    return variable.components * (variable.bits == 64 ? 2 : 1);
+}
+
+uint32_t LocationsPerColumn(const StageVariable& variable)
+{
+    return (variable.component + SlotsPerColumn(variable) + 3) / 4;
+}
+
+// The first location of each column of each element.
+std::vector<uint32_t> ColumnLocations(const StageVariable& variable)
+{
+    std::vector<uint32_t> locations;
+    for (uint32_t c = 0; c < variable.columns * variable.elements; ++c)
+        locations.push_back(variable.location + c * LocationsPerColumn(variable));
+    return locations;
+}
+
+std::vector<Slot> SlotsOf(const StageVariable& variable)
+{
+    std::vector<Slot> slots;
+    for (const uint32_t location : ColumnLocations(variable))
+        for (uint32_t k = 0; k < SlotsPerColumn(variable); ++k)
+            slots.emplace_back(location + (variable.component + k) / 4, (variable.component + k) % 4);
+    return slots;
+}
+
+bool SameNumbers(const StageVariable& a, const StageVariable& b)
+{
+    return a.numeric == Numeric::Other || b.numeric == Numeric::Other ||
+           (a.numeric == b.numeric && a.bits == b.bits);
+}
+
+// What the components of a vertex format are, as a stage variable of one location would read
+// them; none for a format this check does not know.
+std::optional<StageVariable> FormatNumbers(uint32_t format)
+{
+    constexpr Numeric F = Numeric::Float, S = Numeric::Signed, U = Numeric::Unsigned;
+    struct Run
+    {
+        uint32_t first;
+        uint32_t components;
+        uint32_t bits;              // of each component in memory
+        std::vector<Numeric> kinds; // one per format of the run, in enumeration order
+    };
+    const std::vector<Numeric> eightBit{F, F, F, F, U, S, F}; // UNORM SNORM USCALED SSCALED UINT SINT SRGB
+    const std::vector<Numeric> packed{F, F, F, F, U, S};
+    const std::vector<Numeric> sixteenBit{F, F, F, F, U, S, F}; // ... SFLOAT
+    const std::vector<Numeric> wide{U, S, F};
+    const Run runs[] = {
+        {VK_FORMAT_R8_UNORM, 1, 8, eightBit},
+        {VK_FORMAT_R8G8_UNORM, 2, 8, eightBit},
+        {VK_FORMAT_R8G8B8_UNORM, 3, 8, eightBit},
+        {VK_FORMAT_B8G8R8_UNORM, 3, 8, eightBit},
+        {VK_FORMAT_R8G8B8A8_UNORM, 4, 8, eightBit},
+        {VK_FORMAT_B8G8R8A8_UNORM, 4, 8, eightBit},
+        {VK_FORMAT_A8B8G8R8_UNORM_PACK32, 4, 8, eightBit},
+        {VK_FORMAT_A2R10G10B10_UNORM_PACK32, 4, 10, packed},
+        {VK_FORMAT_A2B10G10R10_UNORM_PACK32, 4, 10, packed},
+        {VK_FORMAT_R16_UNORM, 1, 16, sixteenBit},
+        {VK_FORMAT_R16G16_UNORM, 2, 16, sixteenBit},
+        {VK_FORMAT_R16G16B16_UNORM, 3, 16, sixteenBit},
+        {VK_FORMAT_R16G16B16A16_UNORM, 4, 16, sixteenBit},
+        {VK_FORMAT_R32_UINT, 1, 32, wide},
+        {VK_FORMAT_R32G32_UINT, 2, 32, wide},
+        {VK_FORMAT_R32G32B32_UINT, 3, 32, wide},
+        {VK_FORMAT_R32G32B32A32_UINT, 4, 32, wide},
+        {VK_FORMAT_R64_UINT, 1, 64, wide},
+        {VK_FORMAT_R64G64_UINT, 2, 64, wide},
+        {VK_FORMAT_R64G64B64_UINT, 3, 64, wide},
+        {VK_FORMAT_R64G64B64A64_UINT, 4, 64, wide},
+        {VK_FORMAT_B10G11R11_UFLOAT_PACK32, 3, 11, {F}},
+        {VK_FORMAT_E5B9G9R9_UFLOAT_PACK32, 3, 9, {F}},
+    };
+    for (const Run& run : runs)
+        if (format >= run.first && format < run.first + run.kinds.size())
+        {
+            StageVariable numbers;
+            numbers.components = run.components;
+            numbers.numeric = run.kinds[format - run.first];
+            numbers.bits = run.bits == 64 ? 64 : 32; // narrower components reach the shader as 32 bits
+            return numbers;
+        }
+    return std::nullopt;
+}
+
+// A capability and the device feature it needs; without a member, one of a later Vulkan version
+// or of an extension, none of which the device enables.
+struct CapabilityNeed
+{
+    uint32_t capability;
+    const char* name;
+    VkBool32 VkPhysicalDeviceFeatures::*feature;
+    const char* featureName;
+};
+
+const CapabilityNeed capabilityNeeds[] = {
+    {SpvCapabilityMatrix, "Matrix", nullptr, nullptr},
+    {SpvCapabilityShader, "Shader", nullptr, nullptr},
+    {SpvCapabilityInputAttachment, "InputAttachment", nullptr, nullptr},
+    {SpvCapabilitySampled1D, "Sampled1D", nullptr, nullptr},
+    {SpvCapabilityImage1D, "Image1D", nullptr, nullptr},
+    {SpvCapabilitySampledBuffer, "SampledBuffer", nullptr, nullptr},
+    {SpvCapabilityImageBuffer, "ImageBuffer", nullptr, nullptr},
+    {SpvCapabilityImageQuery, "ImageQuery", nullptr, nullptr},
+    {SpvCapabilityDerivativeControl, "DerivativeControl", nullptr, nullptr},
+    {SpvCapabilityDeviceGroup, "DeviceGroup", nullptr, nullptr},
+    {SpvCapabilityGroupNonUniform, "GroupNonUniform", nullptr, nullptr},
+    {SpvCapabilityShaderNonUniform, "ShaderNonUniform", nullptr, nullptr},
+    {SpvCapabilityGeometry, "Geometry", &VkPhysicalDeviceFeatures::geometryShader, "geometryShader"},
+    {SpvCapabilityTessellation, "Tessellation", &VkPhysicalDeviceFeatures::tessellationShader,
+     "tessellationShader"},
+    {SpvCapabilityFloat64, "Float64", &VkPhysicalDeviceFeatures::shaderFloat64, "shaderFloat64"},
+    {SpvCapabilityInt64, "Int64", &VkPhysicalDeviceFeatures::shaderInt64, "shaderInt64"},
+    {SpvCapabilityInt16, "Int16", &VkPhysicalDeviceFeatures::shaderInt16, "shaderInt16"},
+    {SpvCapabilityTessellationPointSize, "TessellationPointSize",
+     &VkPhysicalDeviceFeatures::shaderTessellationAndGeometryPointSize,
+     "shaderTessellationAndGeometryPointSize"},
+    {SpvCapabilityGeometryPointSize, "GeometryPointSize",
+     &VkPhysicalDeviceFeatures::shaderTessellationAndGeometryPointSize,
+     "shaderTessellationAndGeometryPointSize"},
+    {SpvCapabilityImageGatherExtended, "ImageGatherExtended",
+     &VkPhysicalDeviceFeatures::shaderImageGatherExtended, "shaderImageGatherExtended"},
+    {SpvCapabilityStorageImageMultisample, "StorageImageMultisample",
+     &VkPhysicalDeviceFeatures::shaderStorageImageMultisample, "shaderStorageImageMultisample"},
+    {SpvCapabilityImageMSArray, "ImageMSArray", &VkPhysicalDeviceFeatures::shaderStorageImageMultisample,
+     "shaderStorageImageMultisample"},
+    {SpvCapabilityUniformBufferArrayDynamicIndexing, "UniformBufferArrayDynamicIndexing",
+     &VkPhysicalDeviceFeatures::shaderUniformBufferArrayDynamicIndexing,
+     "shaderUniformBufferArrayDynamicIndexing"},
+    {SpvCapabilitySampledImageArrayDynamicIndexing, "SampledImageArrayDynamicIndexing",
+     &VkPhysicalDeviceFeatures::shaderSampledImageArrayDynamicIndexing,
+     "shaderSampledImageArrayDynamicIndexing"},
+    {SpvCapabilityStorageBufferArrayDynamicIndexing, "StorageBufferArrayDynamicIndexing",
+     &VkPhysicalDeviceFeatures::shaderStorageBufferArrayDynamicIndexing,
+     "shaderStorageBufferArrayDynamicIndexing"},
+    {SpvCapabilityStorageImageArrayDynamicIndexing, "StorageImageArrayDynamicIndexing",
+     &VkPhysicalDeviceFeatures::shaderStorageImageArrayDynamicIndexing,
+     "shaderStorageImageArrayDynamicIndexing"},
+    {SpvCapabilityClipDistance, "ClipDistance", &VkPhysicalDeviceFeatures::shaderClipDistance,
+     "shaderClipDistance"},
+    {SpvCapabilityCullDistance, "CullDistance", &VkPhysicalDeviceFeatures::shaderCullDistance,
+     "shaderCullDistance"},
+    {SpvCapabilityImageCubeArray, "ImageCubeArray", &VkPhysicalDeviceFeatures::imageCubeArray,
+     "imageCubeArray"},
+    {SpvCapabilitySampledCubeArray, "SampledCubeArray", &VkPhysicalDeviceFeatures::imageCubeArray,
+     "imageCubeArray"},
+    {SpvCapabilitySampleRateShading, "SampleRateShading", &VkPhysicalDeviceFeatures::sampleRateShading,
+     "sampleRateShading"},
+    {SpvCapabilityInterpolationFunction, "InterpolationFunction",
+     &VkPhysicalDeviceFeatures::sampleRateShading, "sampleRateShading"},
+    {SpvCapabilitySparseResidency, "SparseResidency", &VkPhysicalDeviceFeatures::shaderResourceResidency,
+     "shaderResourceResidency"},
+    {SpvCapabilityMinLod, "MinLod", &VkPhysicalDeviceFeatures::shaderResourceMinLod, "shaderResourceMinLod"},
+    {SpvCapabilityStorageImageExtendedFormats, "StorageImageExtendedFormats",
+     &VkPhysicalDeviceFeatures::shaderStorageImageExtendedFormats, "shaderStorageImageExtendedFormats"},
+    {SpvCapabilityStorageImageReadWithoutFormat, "StorageImageReadWithoutFormat",
+     &VkPhysicalDeviceFeatures::shaderStorageImageReadWithoutFormat, "shaderStorageImageReadWithoutFormat"},
+    {SpvCapabilityStorageImageWriteWithoutFormat, "StorageImageWriteWithoutFormat",
+     &VkPhysicalDeviceFeatures::shaderStorageImageWriteWithoutFormat, "shaderStorageImageWriteWithoutFormat"},
+    {SpvCapabilityMultiViewport, "MultiViewport", &VkPhysicalDeviceFeatures::multiViewport, "multiViewport"},
+    {SpvCapabilityDrawParameters, "DrawParameters", nullptr, "shaderDrawParameters"},
+    {SpvCapabilityMultiView, "MultiView", nullptr, "multiview"},
+    {SpvCapabilityFloat16, "Float16", nullptr, "shaderFloat16"},
+    {SpvCapabilityInt8, "Int8", nullptr, "shaderInt8"},
+    {SpvCapabilityInt64Atomics, "Int64Atomics", nullptr, "shaderBufferInt64Atomics"},
+    {SpvCapabilityStorageBuffer16BitAccess, "StorageBuffer16BitAccess", nullptr, "storageBuffer16BitAccess"},
+    {SpvCapabilityStorageBuffer8BitAccess, "StorageBuffer8BitAccess", nullptr, "storageBuffer8BitAccess"},
+    {SpvCapabilityRuntimeDescriptorArray, "RuntimeDescriptorArray", nullptr, "runtimeDescriptorArray"},
+    {SpvCapabilityVulkanMemoryModel, "VulkanMemoryModel", nullptr, "vulkanMemoryModel"},
+    {SpvCapabilityPhysicalStorageBufferAddresses, "PhysicalStorageBufferAddresses", nullptr,
+     "bufferDeviceAddress"},
+    {SpvCapabilityShaderViewportIndex, "ShaderViewportIndex", nullptr, "shaderOutputViewportIndex"},
+    {SpvCapabilityShaderLayer, "ShaderLayer", nullptr, "shaderOutputLayer"},
+};
+
 } // namespace
 
 std::string SpirvValidationError(std::span<const uint32_t> words)
@@ -161,10 +403,14 @@ ShaderInterface ReflectShader(std::span<const uint32_t> words)
             bool isUsed = false;
             for (size_t u = 0; u < usedCount; ++u)
                 isUsed = isUsed || used[u].id == list[i].id;
+            size_t blockSize = 0;
+            if (kind == SPVC_RESOURCE_TYPE_UNIFORM_BUFFER)
+                cross.Check(spvc_compiler_get_declared_struct_size(
+                    compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id), &blockSize));
             result.descriptors.push_back(
                 {spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet),
                  spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding),
-                 DescriptorTypeOf(kind, type), ElementCount(type), isUsed});
+                 DescriptorTypeOf(kind, type), ElementCount(type), isUsed, blockSize});
         }
     }
 
@@ -178,6 +424,30 @@ ShaderInterface ReflectShader(std::span<const uint32_t> words)
         cross.Check(spvc_compiler_get_declared_struct_size(
             compiler, spvc_compiler_get_type_handle(compiler, pushBlocks[i].base_type_id), &size));
         result.pushConstantSize = std::max(result.pushConstantSize, static_cast<uint32_t>(size));
+    }
+
+    // What "main" reads, and everything it may write, at the stage interface.
+    result.inputs = StageVariables(cross, compiler, resources, SPVC_RESOURCE_TYPE_STAGE_INPUT);
+    result.outputs = StageVariables(cross, compiler, declared, SPVC_RESOURCE_TYPE_STAGE_OUTPUT);
+
+    const SpvCapability* capabilities = nullptr;
+    size_t capabilityCount = 0;
+    cross.Check(spvc_compiler_get_declared_capabilities(compiler, &capabilities, &capabilityCount));
+    result.capabilities.assign(capabilities, capabilities + capabilityCount);
+
+    if (spvc_compiler_get_execution_model(compiler) == SpvExecutionModelGLCompute)
+    {
+        for (unsigned axis = 0; axis < 3; ++axis)
+            result.localSize[axis] =
+                spvc_compiler_get_execution_mode_argument_by_index(compiler, SpvExecutionModeLocalSize, axis);
+        // An axis sized by a specialization constant has that constant's own value: a compute
+        // pipeline sets none.
+        spvc_specialization_constant axes[3]{};
+        spvc_compiler_get_work_group_size_specialization_constants(compiler, &axes[0], &axes[1], &axes[2]);
+        for (unsigned axis = 0; axis < 3; ++axis)
+            if (axes[axis].id != 0)
+                result.localSize[axis] = spvc_constant_get_scalar_u32(
+                    spvc_compiler_get_constant_handle(compiler, axes[axis].id), 0, 0);
     }
     return result;
 }
@@ -226,6 +496,11 @@ std::vector<std::string> InterfaceDifferences(const ShaderInterface& shader, uin
                 ", the material binds one descriptor");
         if ((offered.stageFlags & stage) == 0)
             differences.push_back(where + " is not visible to the " + ShaderStageName(stage) + " stage");
+        if (used.descriptorType == offered.descriptorType && used.blockSize > 0 && offered.range > 0 &&
+            used.blockSize > offered.range)
+            differences.push_back(where + " is a uniform block of " + std::to_string(used.blockSize) +
+                                  " bytes, the material binds " + std::to_string(offered.range) +
+                                  " bytes there");
     }
 
     if (shader.pushConstantSize > 0)
@@ -247,6 +522,109 @@ std::vector<std::string> InterfaceDifferences(const ShaderInterface& shader, uin
     return differences;
 }
 
+std::vector<std::string>
+VertexInputDifferences(const std::vector<StageVariable>& inputs,
+                       const std::vector<VkVertexInputAttributeDescription>& attributes)
+{
+    std::vector<std::string> differences;
+    for (const StageVariable& input : inputs)
+        for (const uint32_t location : ColumnLocations(input))
+        {
+            const std::string read =
+                "location " + std::to_string(location) + " (" + StageVariableName(input) + ") is read, ";
+            const auto attribute = std::find_if(attributes.begin(), attributes.end(),
+                                                [&](const VkVertexInputAttributeDescription& a)
+                                                { return a.location == location; });
+            if (attribute == attributes.end())
+            {
+                differences.push_back(read + "the material's vertex input has no attribute there");
+                continue;
+            }
+            const std::optional<StageVariable> given = FormatNumbers(attribute->format);
+            if (!given || input.numeric == Numeric::Other)
+                continue; // nothing known to compare
+            // A 32-bit input reading more components than the format has gets them filled in.
+            const bool sameKind =
+                given->numeric == input.numeric && (given->bits == 64) == (input.bits == 64);
+            if (!sameKind || (input.bits == 64 && given->components < input.components))
+                differences.push_back(read + "the material's vertex input gives " +
+                                      StageVariableName(*given) + " there");
+        }
+    return differences;
+}
+
+std::vector<std::string> StageLinkDifferences(const std::vector<StageVariable>& inputs,
+                                              const PreviousStage& previous)
+{
+    std::map<Slot, const StageVariable*> written;
+    for (const StageVariable& output : previous.outputs)
+        for (const Slot& slot : SlotsOf(output))
+            written.emplace(slot, &output);
+
+    std::vector<std::string> differences;
+    for (const StageVariable& input : inputs)
+    {
+        bool fits = true;
+        std::vector<const StageVariable*> writers; // those writing any of its components, in order
+        for (const Slot& slot : SlotsOf(input))
+        {
+            const auto found = written.find(slot);
+            if (found == written.end())
+            {
+                fits = false;
+                continue;
+            }
+            fits = fits && SameNumbers(input, *found->second);
+            if (std::find(writers.begin(), writers.end(), found->second) == writers.end())
+                writers.push_back(found->second);
+        }
+        if (fits)
+            continue;
+        std::string what;
+        for (size_t i = 0; i < writers.size(); ++i)
+            what += (i == 0 ? "" : " and ") + StageVariableName(*writers[i]);
+        differences.push_back("location " + std::to_string(input.location) + " (" + StageVariableName(input) +
+                              ") is read, the " + ShaderStageName(previous.stage) + " shader " +
+                              previous.path + " writes " + (writers.empty() ? "nothing" : what) + " there");
+    }
+    return differences;
+}
+
+std::vector<std::string> CapabilityDifferences(const std::vector<uint32_t>& capabilities,
+                                               const VkPhysicalDeviceFeatures& enabled)
+{
+    std::vector<std::string> differences;
+    for (const uint32_t capability : capabilities)
+    {
+        const auto need = std::find_if(std::begin(capabilityNeeds), std::end(capabilityNeeds),
+                                       [&](const CapabilityNeed& n) { return n.capability == capability; });
+        if (need == std::end(capabilityNeeds))
+            differences.push_back("it uses the SPIR-V capability " + std::to_string(capability) +
+                                  ", which the device was not created with");
+        else if (need->featureName && !(need->feature && enabled.*(need->feature)))
+            differences.push_back("it uses the capability " + std::string(need->name) +
+                                  ", which needs the feature " + need->featureName +
+                                  " the device was not created with");
+    }
+    return differences;
+}
+
+std::vector<std::string> LocalSizeDifferences(const std::array<uint32_t, 3>& localSize,
+                                              const DeviceShaderLimits& limits)
+{
+    const uint64_t invocations = uint64_t(localSize[0]) * localSize[1] * localSize[2];
+    bool fits = invocations <= limits.maxComputeWorkGroupInvocations;
+    for (unsigned axis = 0; axis < 3; ++axis)
+        fits = fits && localSize[axis] <= limits.maxComputeWorkGroupSize[axis];
+    if (fits)
+        return {};
+    auto size = [](const std::array<uint32_t, 3>& s)
+    { return std::to_string(s[0]) + " x " + std::to_string(s[1]) + " x " + std::to_string(s[2]); };
+    return {"its work group of " + size(localSize) + " (" + std::to_string(invocations) +
+            " invocations) is larger than the device allows: " + size(limits.maxComputeWorkGroupSize) + ", " +
+            std::to_string(limits.maxComputeWorkGroupInvocations) + " invocations"};
+}
+
 std::vector<uint32_t> SpirvWords(std::span<const char> code)
 {
     std::vector<uint32_t> words(code.size() / sizeof(uint32_t));
@@ -255,23 +633,52 @@ std::vector<uint32_t> SpirvWords(std::span<const char> code)
     return words;
 }
 
-std::vector<uint32_t> CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
-                                        const MaterialInterface& material)
+CheckedShader CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
+                                const MaterialInterface& material, const ShaderContext& context)
 {
     const std::string shader = "ZETORIVN ERROR::Shader " + path;
     if (code.size() % sizeof(uint32_t) != 0)
         throw std::runtime_error(shader + " is not SPIR-V: its " + std::to_string(code.size()) +
                                  " bytes are no whole number of words");
-    const std::vector<uint32_t> words = SpirvWords(code);
-    const std::string invalid = SpirvValidationError(words);
+    CheckedShader checked{SpirvWords(code), {}};
+    const std::string invalid = SpirvValidationError(checked.words);
     if (!invalid.empty())
         throw std::runtime_error(shader + " is not valid SPIR-V: " + invalid);
-    const std::vector<std::string> differences = InterfaceDifferences(ReflectShader(words), stage, material);
-    if (differences.empty())
-        return words;
-    std::string message = shader + " does not fit its material: ";
-    for (size_t i = 0; i < differences.size(); ++i)
-        message += (i == 0 ? "" : "; ") + differences[i];
+    checked.shader = ReflectShader(checked.words);
+
+    std::vector<std::string> differences = InterfaceDifferences(checked.shader, stage, material);
+    auto add = [](std::vector<std::string>& to, const std::vector<std::string>& more)
+    { to.insert(to.end(), more.begin(), more.end()); };
+    // A shader of another stage has nothing to compare at this slot's interface.
+    const bool ofTheStage =
+        std::any_of(checked.shader.entryPoints.begin(), checked.shader.entryPoints.end(),
+                    [&](const ShaderEntryPoint& e) { return e.name == "main" && e.stage == stage; });
+    if (ofTheStage && stage == VK_SHADER_STAGE_VERTEX_BIT)
+        add(differences, VertexInputDifferences(checked.shader.inputs, context.vertexAttributes));
+    // Stages with per-vertex arrays at their interface (tessellation, geometry) are not compared.
+    if (ofTheStage && stage == VK_SHADER_STAGE_FRAGMENT_BIT && context.previous &&
+        context.previous->stage == VK_SHADER_STAGE_VERTEX_BIT)
+        add(differences, StageLinkDifferences(checked.shader.inputs, *context.previous));
+    std::vector<std::string> deviceDifferences =
+        CapabilityDifferences(checked.shader.capabilities, context.device.features);
+    if (stage == VK_SHADER_STAGE_COMPUTE_BIT)
+        add(deviceDifferences, LocalSizeDifferences(checked.shader.localSize, context.device));
+    if (differences.empty() && deviceDifferences.empty())
+        return checked;
+
+    auto join = [](const std::vector<std::string>& parts)
+    {
+        std::string joined;
+        for (size_t i = 0; i < parts.size(); ++i)
+            joined += (i == 0 ? "" : "; ") + parts[i];
+        return joined;
+    };
+    std::string message = shader;
+    if (!differences.empty())
+        message += " does not fit its material: " + join(differences);
+    if (!deviceDifferences.empty())
+        message += std::string(differences.empty() ? "" : ";") +
+                   " does not fit the device: " + join(deviceDifferences);
     throw std::runtime_error(message);
 }
 
@@ -302,6 +709,43 @@ std::string DescriptorTypeName(uint32_t descriptorType)
     default:
         return "descriptor of type " + std::to_string(descriptorType);
     }
+}
+
+std::string StageVariableName(const StageVariable& variable)
+{
+    if (variable.numeric == Numeric::Other)
+        return "a value of another kind";
+    const bool matrix = variable.columns > 1;
+    std::string name;
+    if (variable.numeric == Numeric::Float && variable.bits == 32)
+        name = matrix ? "mat" : variable.components > 1 ? "vec" : "float";
+    else if (variable.numeric == Numeric::Float && variable.bits == 64)
+        name = matrix ? "dmat" : variable.components > 1 ? "dvec" : "double";
+    else
+    {
+        const std::string kind = variable.numeric == Numeric::Float    ? "f"
+                                 : variable.numeric == Numeric::Signed ? "i"
+                                                                       : "u";
+        const std::string width = variable.bits == 32 ? "" : std::to_string(variable.bits);
+        if (variable.components > 1 || matrix)
+            name = kind + width + (matrix ? "mat" : "vec");
+        else if (variable.bits == 32)
+            name = variable.numeric == Numeric::Signed ? "int" : "uint";
+        else
+            name = std::string(variable.numeric == Numeric::Float ? "float"
+                               : kind == "i"                      ? "int"
+                                                                  : "uint") +
+                   width + "_t";
+    }
+    if (matrix)
+        name += std::to_string(variable.columns) +
+                (variable.columns == variable.components ? "" : "x" + std::to_string(variable.components));
+    else if (variable.components > 1)
+        name += std::to_string(variable.components);
+    if (variable.elements > 1)
+        name += "[" + std::to_string(variable.elements) + "]";
+    const bool vowel = std::string("aeio").find(name[0]) != std::string::npos;
+    return (vowel ? "an " : "a ") + name;
 }
 
 std::string ShaderStageName(uint32_t stage)

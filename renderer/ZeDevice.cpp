@@ -340,8 +340,8 @@ void ZeDevice::CreateLogicalDevice()
         queueInfos.push_back(queueInfo);
     }
 
-    VkPhysicalDeviceFeatures features{};
-    features.samplerAnisotropy = VK_TRUE;
+    enabledFeatures = {};
+    enabledFeatures.samplerAnisotropy = VK_TRUE;
     const std::vector<const char*> extensionNames = CStrings(deviceExtensions);
     const std::vector<const char*> layerNames = CStrings(validationLayers);
 
@@ -349,7 +349,7 @@ void ZeDevice::CreateLogicalDevice()
     createInfo.sType = VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO;
     createInfo.queueCreateInfoCount = static_cast<uint32_t>(queueInfos.size());
     createInfo.pQueueCreateInfos = queueInfos.data();
-    createInfo.pEnabledFeatures = &features;
+    createInfo.pEnabledFeatures = &enabledFeatures;
     createInfo.enabledExtensionCount = static_cast<uint32_t>(extensionNames.size());
     createInfo.ppEnabledExtensionNames = extensionNames.data();
     if (enableValidation)

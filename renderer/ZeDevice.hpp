@@ -59,6 +59,8 @@ public:
                                                         void* userData);
 
     VkPhysicalDeviceProperties properties{};
+    // The features the device was created with (the shader check compares capabilities with them).
+    VkPhysicalDeviceFeatures enabledFeatures{};
     WindowSettings& windowSettings;
     VkInstance instance = VK_NULL_HANDLE;
     VkDebugUtilsMessengerEXT debugMessenger = VK_NULL_HANDLE;

@@ -5,6 +5,7 @@
 #include "ZeDevice.hpp"
 #include "ZeRenderer.hpp"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -19,12 +20,28 @@ void CheckMaterialShaders(uint32_t materialType, const std::vector<ShaderInfo>& 
         throw std::runtime_error("ZETORVIN ERROR::Material type 4 needs a compute shader first");
 }
 
+uint64_t BoundRange(const BindingInfo& binding)
+{
+    if (binding.descriptorType != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER &&
+        binding.descriptorType != VK_DESCRIPTOR_TYPE_STORAGE_BUFFER)
+        return 0;
+    uint64_t smallest = 0;
+    for (const DescriptorInfo& info : binding.infos)
+    {
+        const uint64_t range = info.buffer.range == VK_WHOLE_SIZE ? binding.wholeSize : info.buffer.range;
+        if (range == 0)
+            return 0; // one of them unknown: nothing to compare with
+        smallest = smallest == 0 ? range : std::min(smallest, range);
+    }
+    return smallest;
+}
+
 MaterialInterface OfferedInterface(const std::vector<std::shared_ptr<BindingInfo>>& bindings,
                                    bool hasPushConstants, uint32_t pushConstantStages)
 {
     MaterialInterface offered;
     for (const std::shared_ptr<BindingInfo>& binding : bindings)
-        offered.bindings.push_back({binding->descriptorType, binding->stageFlags});
+        offered.bindings.push_back({binding->descriptorType, binding->stageFlags, BoundRange(*binding)});
     offered.hasPushConstants = hasPushConstants;
     offered.pushConstantStages = hasPushConstants ? pushConstantStages : 0;
     offered.pushConstantSize = hasPushConstants ? ZeMaterial::PushConstantSize : 0;

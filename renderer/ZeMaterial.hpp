@@ -84,6 +84,10 @@ private:
 // type whose list is not led by a compute shader.
 void CheckMaterialShaders(uint32_t materialType, const std::vector<ShaderInfo>& shaders);
 
+// The bytes each buffer descriptor of a buffer binding covers (the smallest of its infos); 0 for
+// other bindings or when one of its ranges is not known.
+uint64_t BoundRange(const BindingInfo& binding);
+
 // What a material's pipeline layout offers its shaders: binding i is bindings[i], and the
 // push-constant range when the material has one.
 MaterialInterface OfferedInterface(const std::vector<std::shared_ptr<BindingInfo>>& bindings,

@@ -5,6 +5,7 @@
 #include "ResourcePaths.hpp"
 #include "ZeDevice.hpp"
 
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -42,7 +43,8 @@ void ZePipeline::CreateComputePipeline(const ShaderInfo& shader, PipelineConfigI
 {
     VkComputePipelineCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_COMPUTE_PIPELINE_CREATE_INFO;
-    info.stage = CreateShaderStage(shader, 0, material);
+    ShaderContext context = FirstStageContext(config);
+    info.stage = CreateShaderStage(shader, 0, material, context);
     info.layout = config.pipelineLayout;
     info.basePipelineHandle = VK_NULL_HANDLE;
     info.basePipelineIndex = 0;
@@ -58,9 +60,10 @@ void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, 
 {
     std::vector<VkPipelineShaderStageCreateInfo> stages;
     stages.reserve(shaders.size());
+    ShaderContext context = FirstStageContext(config);
     for (uint32_t i = 0; i < shaders.size(); ++i)
     {
-        stages.push_back(CreateShaderStage(shaders[i], i, material));
+        stages.push_back(CreateShaderStage(shaders[i], i, material, context));
         stages.back().pSpecializationInfo = &config.specializationInfo;
     }
 
@@ -97,15 +100,29 @@ void ZePipeline::CreateGraphicsPipeline(const std::vector<ShaderInfo>& shaders, 
     }
 }
 
+ShaderContext ZePipeline::FirstStageContext(const PipelineConfigInfo& config) const
+{
+    ShaderContext context;
+    context.vertexAttributes = config.attributeDescriptions;
+    context.device.features = device.enabledFeatures;
+    const VkPhysicalDeviceLimits& limits = device.properties.limits;
+    for (unsigned axis = 0; axis < 3; ++axis)
+        context.device.maxComputeWorkGroupSize[axis] = limits.maxComputeWorkGroupSize[axis];
+    context.device.maxComputeWorkGroupInvocations = limits.maxComputeWorkGroupInvocations;
+    return context;
+}
+
 VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& shader, uint32_t index,
-                                                              const MaterialInterface& material)
+                                                              const MaterialInterface& material,
+                                                              ShaderContext& context)
 {
     // The file is read and checked before any Vulkan call for this shader: a missing, broken or
     // misplaced one fails cleanly, naming the file.
     const std::string path = ShaderPath(shader.name, shader.stage);
     const std::vector<char> code = ReadFile(path);
     // SPIR-V is handed over as 32-bit words; word storage keeps the pointer aligned.
-    const std::vector<uint32_t> words = CheckShaderModule(path, code, shader.stage, material);
+    CheckedShader checked = CheckShaderModule(path, code, shader.stage, material, context);
+    const std::vector<uint32_t>& words = checked.words;
 
     VkShaderModuleCreateInfo info{};
     info.sType = VK_STRUCTURE_TYPE_SHADER_MODULE_CREATE_INFO;
@@ -115,6 +132,7 @@ VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& 
     if (vkCreateShaderModule(device.device, &info, nullptr, &module) != VK_SUCCESS)
         throw std::runtime_error("ZETORVIN ERROR::Failed to Create Shader Module");
     shaderModules.push_back(module);
+    context.previous = PreviousStage{path, shader.stage, std::move(checked.shader.outputs)};
 
     VkPipelineShaderStageCreateInfo stage{};
     stage.sType = VK_STRUCTURE_TYPE_PIPELINE_SHADER_STAGE_CREATE_INFO;
@@ -128,6 +146,15 @@ VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& 
 
 std::vector<char> ZePipeline::ReadFile(const std::string& path)
 {
+    // Opening a folder succeeds and reports a size of its own; opening a pipe waits for a writer.
+    std::error_code error;
+    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
+    if (type == std::filesystem::file_type::directory)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path + ": it is a folder");
+    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
+        type != std::filesystem::file_type::none)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path +
+                                 ": it is not a regular file");
     std::ifstream file(path, std::ios::ate | std::ios::binary);
     if (!file.is_open())
         throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path);

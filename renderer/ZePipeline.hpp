@@ -19,7 +19,8 @@ class ZeDevice;
 // One pipeline with the shader modules it was made from (kept for the pipeline's life).
 // A shader list led by a compute shader gives a compute pipeline, any other a graphics one.
 // Every shader file is checked before the driver sees it: it must be valid SPIR-V whose
-// interface fits `material` (the bindings and push-constant range of the pipeline's layout).
+// interface fits `material` (the bindings and push-constant range of the pipeline's layout), the
+// record's vertex input or the stage before it, and the device's features and limits.
 class ZePipeline
 {
 public:
@@ -33,6 +34,7 @@ public:
 
     // The compiled-shader folder, the name and the stage's suffix; "INVALID" for other stages.
     static std::string ShaderPath(const std::string& name, uint32_t stage);
+    // The whole file; only a regular file is opened (a folder or a pipe is refused, naming it).
     static std::vector<char> ReadFile(const std::string& path);
     // Replace the record's vertex-input lists with those of the 72-byte model vertex and of the
     // 48-byte particle (vertex-input kinds 0 and 3, ApplyVertexInput).
@@ -48,8 +50,12 @@ private:
                                 const MaterialInterface& material);
     void CreateComputePipeline(const ShaderInfo& shader, PipelineConfigInfo& config,
                                const MaterialInterface& material);
+    // Checks the shader in `context` and makes its module; the shader then becomes the context's
+    // stage before the next one.
     VkPipelineShaderStageCreateInfo CreateShaderStage(const ShaderInfo& shader, uint32_t index,
-                                                      const MaterialInterface& material);
+                                                      const MaterialInterface& material,
+                                                      ShaderContext& context);
+    ShaderContext FirstStageContext(const PipelineConfigInfo& config) const;
 };
 
 } // namespace Zetorvin

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -98,6 +100,12 @@ Breaker TrueType(std::string (*damage)(std::string) = nullptr)
 Breaker Folder()
 {
     return [](const fs::path&, const fs::path& broken) { fs::create_directory(broken); };
+}
+
+// A named pipe that nothing writes: opening it for reading waits for a writer.
+Breaker Pipe()
+{
+    return [](const fs::path&, const fs::path& broken) { ASSERT_EQ(mkfifo(broken.c_str(), 0600), 0); };
 }
 
 Breaker Absent()
@@ -315,6 +323,44 @@ const BadAsset badAssets[] = {
      "buffer in the material; binding 2 is a combined image sampler in the shader and a uniform buffer in "
      "the "
      "material; binding 2 is not visible to the vertex stage"},
+    // Only a regular file is read as a shader.
+    {"ShaderThatIsAFolder", "Resources/Shaders/Compiled/PostProcess.vert.spv", Folder(), 1,
+     "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/PostProcess.vert.spv: it is a folder"},
+    {"ShaderThatIsAPipe", "Resources/Shaders/Compiled/Screenspace.vert.spv", Pipe(), 1,
+     "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/Screenspace.vert.spv: it is not a "
+     "regular file"},
+    // Shaders that are valid and fit their material's set, but not the rest of their pipeline.
+    {"VertexShaderReadingAnAttributeNotGiven", "Resources/Shaders/Compiled/ShadowMapping.vert.spv",
+     CopyOf("Resources/Shaders/Compiled/ShadowReadsLocation9.vert.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/ShadowMapping.vert.spv does not fit its material: "
+     "location 9 (a vec4) is read, the material's vertex input has no attribute there"},
+    {"FragmentShaderReadingWhatItsVertexShaderDoesNotWrite",
+     "Resources/Shaders/Compiled/Screenspace.frag.spv",
+     CopyOf("Resources/Shaders/Compiled/VolumetricHologram.frag.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/Screenspace.frag.spv does not fit its material: "
+     "location 1 (a vec2) is read, the vertex shader Resources/Shaders/Compiled/Screenspace.vert.spv writes "
+     "nothing there; location 2 (a vec4) is read, the vertex shader "
+     "Resources/Shaders/Compiled/Screenspace.vert.spv writes nothing there; location 3 (a vec4) is read, the "
+     "vertex shader Resources/Shaders/Compiled/Screenspace.vert.spv writes nothing there"},
+    {"VertexShaderNotWritingWhatItsFragmentShaderReads", "Resources/Shaders/Compiled/Terrain.vert.spv",
+     CopyOf("Resources/Shaders/Compiled/ShadowMapping.vert.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/Visibility.frag.spv does not fit its material: "
+     "location 0 (a vec2) is read, the vertex shader Resources/Shaders/Compiled/Terrain.vert.spv writes "
+     "nothing there"},
+    {"ShaderNeedingAFeatureTheDeviceLacks", "Resources/Shaders/Compiled/DownsampleBlur.frag.spv",
+     CopyOf("Resources/Shaders/Compiled/BlurInt64.frag.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/DownsampleBlur.frag.spv does not fit the device: it "
+     "uses the capability Int64, which needs the feature shaderInt64 the device was not created with"},
+    // The device's own limits end the line.
+    {"ComputeWorkGroupOverTheDevicesLimits", "Resources/Shaders/Compiled/TerrainRVT.comp.spv",
+     CopyOf("Resources/Shaders/Compiled/TerrainPageWide.comp.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/TerrainRVT.comp.spv does not fit the device: its "
+     "work group of 1024 x 1024 x 1 (1048576 invocations) is larger than the device allows: ",
+     false, nullptr, true},
+    {"UniformBlockLargerThanItsBuffer", "Resources/Shaders/Compiled/Screenspace.frag.spv",
+     CopyOf("Resources/Shaders/Compiled/LogoWideSceneBlock.frag.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/Screenspace.frag.spv does not fit its material: "
+     "binding 0 is a uniform block of 65536 bytes, the material binds 712 bytes there"},
     // The UI library falls back on its own font.
     {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
     {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},

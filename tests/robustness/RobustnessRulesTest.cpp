@@ -3,6 +3,7 @@
 #include "FailureLine.hpp"
 #include "FontDamage.hpp"
 #include "ImGuiSetup.hpp"
+#include "PipelineExpansion.hpp"
 #include "SpirvRules.hpp"
 
 #include <vulkan/vulkan.h>
@@ -61,12 +62,22 @@ const MaterialInterface kHologram = Offering({kSceneUniforms, kFragmentSampler, 
 const MaterialInterface kPostProcess =
     Offering({kFragmentSampler, kFragmentSampler, kFragmentUniforms}, VK_SHADER_STAGE_FRAGMENT_BIT);
 
+// The hologram's pipeline around a shader: the model vertex as its vertex input.
+ShaderContext HologramContext()
+{
+    PipelineConfigInfo config{};
+    ApplyVertexInput(config, VertexInputModel);
+    ShaderContext context;
+    context.vertexAttributes = config.attributeDescriptions;
+    return context;
+}
+
 std::string CheckMessage(const std::string& path, std::span<const char> code, uint32_t stage,
                          const MaterialInterface& material)
 {
     try
     {
-        CheckShaderModule(path, code, stage, material);
+        CheckShaderModule(path, code, stage, material, HologramContext());
     }
     catch (const std::exception& error)
     {
