@@ -17,7 +17,6 @@
 #include <functional>
 #include <ostream>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace
@@ -111,12 +110,6 @@ Breaker Pipe()
 Breaker Absent()
 {
     return [](const fs::path&, const fs::path&) {};
-}
-
-// A named pipe: a reader that opens it waits for a writer that never comes.
-Breaker Pipe()
-{
-    return [](const fs::path&, const fs::path& broken) { ASSERT_EQ(mkfifo(broken.c_str(), 0600), 0); };
 }
 
 // A UI settings file with `windows` window entries of some fifty bytes each.
