@@ -3,6 +3,8 @@
 #include "TextureReadback.hpp"
 #include "ValidationLog.hpp"
 
+#include "CaptureRules.hpp"
+#include "FramePlan.hpp"
 #include "PassIds.hpp"
 #include "ZeModel.hpp"
 #include "ZeRenderer.hpp"
@@ -21,18 +23,15 @@ namespace
 struct Picture
 {
     uint32_t width = 0, height = 0;
-    std::vector<uint8_t> bgra; // the swap chain's B8G8R8A8 order
+    std::vector<uint8_t> rgba;
 
     glm::ivec3 Rgb(uint32_t x, uint32_t y) const
     {
-        const uint8_t* p = &bgra[(size_t{y} * width + x) * 4];
-        return {p[2], p[1], p[0]};
+        const uint8_t* p = &rgba[(size_t{y} * width + x) * 4];
+        return {p[0], p[1], p[2]};
     }
     void Save(const std::string& path) const
     {
-        std::vector<uint8_t> rgba(bgra.size());
-        for (size_t i = 0; i < bgra.size(); i += 4)
-            rgba[i] = bgra[i + 2], rgba[i + 1] = bgra[i + 1], rgba[i + 2] = bgra[i], rgba[i + 3] = 255;
         ZetorvinTest::WriteBytes(
             path, ZetorvinTest::EncodePng(static_cast<int>(width), static_cast<int>(height), 4, rgba));
     }
@@ -85,8 +84,13 @@ TEST_F(Hologram, DrawnInTheSortedPassLightsOnlyWhereTheModelProjects)
     vkDeviceWaitIdle(app.device.device);
 
     const ZeTexture& main = *renderer.swapChain->sceneAttachments.at(MainColorAttachment).at(image);
+    // The bytes in the order of the format the main pass renders in, whatever the surface's.
+    const VkFormat mainFormat =
+        GetPassFormats(MainPass, renderer.swapChain->colorFormat, renderer.swapChain->depthFormat).color;
     Picture picture{main.details.width, main.details.height,
-                    ZetorvinTest::ReadBack(app.device, main, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4)};
+                    ToRgba(mainFormat,
+                           ZetorvinTest::ReadBack(app.device, main, 0, 0, VK_IMAGE_ASPECT_COLOR_BIT, 4),
+                           main.details.width, main.details.height)};
     picture.Save("hologram_main.png");
 
     const ZeEntity& hologram = app.sortedList.begin()->second;
