@@ -207,20 +207,29 @@ TEST_F(DeviceContext, RefusesAMipChainWithoutLevels)
 }
 
 // The layer must really be watching: a deliberately invalid call lands in its log.
+namespace
+{
+// A buffer of size 0, which the layer reports as VUID-VkBufferCreateInfo-size-00912.
+void CreateAnEmptyBuffer(const ZeDevice& device)
+{
+    VkBufferCreateInfo info{};
+    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
+    info.size = 0; // invalid
+    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    vkCreateBuffer(device.device, &info, nullptr, &buffer);
+    if (buffer)
+        vkDestroyBuffer(device.device, buffer, nullptr);
+}
+} // namespace
+
 TEST(ValidationSetUp, LayerReportsADeliberateError)
 {
     if (!ZetorvinTest::ValidationLayerRequested())
         GTEST_SKIP() << "validation layer not requested by the environment";
     ZetorvinTest::TestContext context;
     ZetorvinTest::TakeNewValidationMessages();
-    VkBufferCreateInfo info{};
-    info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-    info.size = 0; // invalid
-    info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-    VkBuffer buffer = VK_NULL_HANDLE;
-    vkCreateBuffer(context.device->device, &info, nullptr, &buffer);
-    if (buffer)
-        vkDestroyBuffer(context.device->device, buffer, nullptr);
+    CreateAnEmptyBuffer(*context.device);
     EXPECT_NE(ZetorvinTest::TakeNewValidationMessages().find("VUID-VkBufferCreateInfo-size"),
               std::string::npos);
 }
@@ -233,15 +242,8 @@ TEST(ValidationSetUp, AReportSurvivesTheNextInstance)
         GTEST_SKIP() << "validation layer not requested by the environment";
     ZetorvinTest::TakeNewValidationMessages();
     {
-        ZetorvinTest::TestContext first;
-        VkBufferCreateInfo info{};
-        info.sType = VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO;
-        info.size = 0; // invalid
-        info.usage = VK_BUFFER_USAGE_TRANSFER_SRC_BIT;
-        VkBuffer buffer = VK_NULL_HANDLE;
-        vkCreateBuffer(first.device->device, &info, nullptr, &buffer);
-        if (buffer)
-            vkDestroyBuffer(first.device->device, buffer, nullptr);
+        const ZetorvinTest::TestContext first;
+        CreateAnEmptyBuffer(*first.device);
     }
     const ZetorvinTest::TestContext second;
     EXPECT_NE(ZetorvinTest::TakeNewValidationMessages().find("VUID-VkBufferCreateInfo-size"),
