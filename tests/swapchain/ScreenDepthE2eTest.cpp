@@ -40,9 +40,7 @@ bool EndedByTheDriversPresent(const DemoRun& run)
 // The scene's own targets keep their formats whatever the screen: the frame runs with no
 // validation message (the copy pass copies between targets of one format, the passes that
 // write the swap-chain image take its format), presents into the screen's own format and ends on
-// Escape with status 0, and the window shows the hologram. One screen per test: each run of the
-// demo starts the layer's log file anew, so a second run in the same test would hide the
-// first one's reports.
+// Escape with status 0, and the window shows the hologram.
 class ScreenOfDepth : public ScreenDepthE2e, public testing::WithParamInterface<int>
 {
 };
