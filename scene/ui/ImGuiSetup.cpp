@@ -1,5 +1,7 @@
 #include "ImGuiSetup.hpp"
 
+#include "VulkanResult.hpp"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -80,7 +82,24 @@ ImGui_ImplVulkan_InitInfo MakeImGuiInitInfo(const ImGuiTarget& target)
     info.MSAASamples = VK_SAMPLE_COUNT_1_BIT;
     info.Subpass = 0;
     info.UseDynamicRendering = false;
+    info.CheckVkResultFn = CheckUiBackendResult;
     return info;
+}
+
+namespace
+{
+bool uiBackendResultsRaise = true; // main thread only, as the UI is
+} // namespace
+
+void CheckUiBackendResult(VkResult result)
+{
+    if (uiBackendResultsRaise)
+        CheckVkResult(result, "The UI library's Vulkan backend");
+}
+
+void SetUiBackendResultsRaise(bool raise)
+{
+    uiBackendResultsRaise = raise;
 }
 
 } // namespace Zetorvin

@@ -50,7 +50,16 @@ inline constexpr uint32_t kImGuiDescriptorPoolSize = 1000;
 inline constexpr uint32_t kImGuiFramesInFlight = 2;
 
 // The backend's init record: Vulkan 1.2, the target's handles, its own descriptor pool, two
-// frames in flight, one sample, subpass 0, no dynamic rendering; every other field zero.
+// frames in flight, one sample, subpass 0, no dynamic rendering, CheckUiBackendResult as its
+// result check; every other field zero.
 ImGui_ImplVulkan_InitInfo MakeImGuiInitInfo(const ImGuiTarget& target);
+
+// The backend hands every Vulkan result it gets to this check, from inside its own calls. An
+// error raises "ZETORVIN ERROR::The UI library's Vulkan backend failed: <what> (<code>)" out of
+// the backend's call, which must not go on (with a buffer it could not map, say); other results
+// pass. While the UI is taken down (SetUiBackendResultsRaise(false)) nothing is raised: that runs
+// on every way out of the loop, a failed one included, whose message comes first.
+void CheckUiBackendResult(VkResult result);
+void SetUiBackendResultsRaise(bool raise);
 
 } // namespace Zetorvin

@@ -69,6 +69,7 @@ void BaseScene::InitImGui(GLFWwindow* window)
         device.device,        device.FindQueueFamilies(device.physicalDevice).graphicsFamily,
         device.graphicsQueue, renderer.GetRenderPassHandle(UIPass)};
     ImGui_ImplVulkan_InitInfo info = MakeImGuiInitInfo(target);
+    SetUiBackendResultsRaise(true);
     ImGui_ImplVulkan_Init(&info);
 
     // A font that cannot be read, or that FreeType finds cannot draw the panel's text, is
@@ -125,6 +126,7 @@ void BaseScene::ShutdownImGui()
     // No submitted UI draw may still use what the backend is about to destroy. Not raised: this
     // runs on every way out of the loop, a failed one included, whose message comes first.
     (void)vkDeviceWaitIdle(device.device);
+    SetUiBackendResultsRaise(false);
     // The window and the windowing library are still alive: the backend gives the window its
     // previous callbacks back.
     ImGui_ImplGlfw_Shutdown();

@@ -549,12 +549,20 @@ TEST_F(MainLoop, ALostDeviceEndsRunWithTheMessageOfTheCallThatMetIt)
     {
         uint64_t atFrame;    // 0: before the first frame, by a close request
         const char* failing; // the call that meets the lost device first
+        VkResult result;
         const char* message;
     };
     const LostDevice cases[] = {
-        {3, "vkResetFences", "ZETORVIN ERROR::vkResetFences failed: device lost (VK_ERROR_DEVICE_LOST)"},
-        {0, "vkDeviceWaitIdle",
+        {3, "vkResetFences", VK_ERROR_DEVICE_LOST,
+         "ZETORVIN ERROR::vkResetFences failed: device lost (VK_ERROR_DEVICE_LOST)"},
+        {0, "vkDeviceWaitIdle", VK_ERROR_DEVICE_LOST,
          "ZETORVIN ERROR::vkDeviceWaitIdle failed: device lost (VK_ERROR_DEVICE_LOST)"},
+        // Within a frame only the UI library's backend maps memory (its vertex and index buffers,
+        // in the UI pass's recording): its failure ends the run before it writes through a
+        // pointer it did not get.
+        {3, "vkMapMemory", VK_ERROR_MEMORY_MAP_FAILED,
+         "ZETORVIN ERROR::The UI library's Vulkan backend failed: memory map failed "
+         "(VK_ERROR_MEMORY_MAP_FAILED)"},
     };
     for (const LostDevice& lost : cases)
     {
@@ -567,7 +575,7 @@ TEST_F(MainLoop, ALostDeviceEndsRunWithTheMessageOfTheCallThatMetIt)
             if (frames == lost.atFrame)
             {
                 // Every wait of the device fails from now on, as on a device that is gone.
-                VulkanSpy::FailCall(lost.failing, VK_ERROR_DEVICE_LOST);
+                VulkanSpy::FailCall(lost.failing, lost.result);
                 VulkanSpy::FailCall("vkDeviceWaitIdle", VK_ERROR_DEVICE_LOST);
             }
             if (frames >= 10)
