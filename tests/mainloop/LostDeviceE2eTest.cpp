@@ -29,8 +29,9 @@ TEST_F(LostDeviceE2e, EndsWithStatusOneAndTheLineOfTheCallThatMetTheLoss)
         // The renderer waits for the device before it makes its first swap chain.
         {"vkDeviceWaitIdle:-4:0",
          "ZETORVIN ERROR::vkDeviceWaitIdle failed: device lost (VK_ERROR_DEVICE_LOST)\n"},
-        // A frame waits for some 17 fences: the loss comes after a few frames.
-        {"vkWaitForFences:-4:100",
+        // A frame waits for some 17 fences: the loss comes in the second frame, which even the
+        // slow sanitizer build reaches before the driver closes the window.
+        {"vkWaitForFences:-4:20",
          "ZETORVIN ERROR::vkWaitForFences failed: device lost (VK_ERROR_DEVICE_LOST)\n"},
     };
     for (const Case& lost : cases)
