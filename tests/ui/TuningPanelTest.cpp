@@ -1,7 +1,9 @@
-// The tuning panel's plain parts: the animation choice, auto-play and the UI set-up record. The
-// panel's controls and the timing section as built (the frame budget among them):
-// PanelGpuTest.cpp; the defaults' effect on the picture: the reference picture (DemoRunE2eTest).
+// The tuning panel's plain parts: the animation choice, auto-play, the UI set-up record and the
+// backend's result check. The panel's controls and the timing section as built (the frame budget
+// among them): PanelGpuTest.cpp; the defaults' effect on the picture: the reference picture
+// (DemoRunE2eTest).
 #include "TuningPanel.hpp"
+#include "ExpectThrowMessage.hpp"
 #include "ImGuiSetup.hpp"
 
 #include <gtest/gtest.h>
@@ -88,7 +90,7 @@ TEST(ImGuiSetup, InitRecordNamesTheTargetAndLeavesEveryOtherFieldZero)
     EXPECT_FALSE(info.UseDynamicRendering);
     EXPECT_EQ(info.PipelineCache, VkPipelineCache(VK_NULL_HANDLE));
     EXPECT_EQ(info.Allocator, nullptr);
-    EXPECT_EQ(info.CheckVkResultFn, nullptr) << "the library's own Vulkan failures are not reported";
+    EXPECT_EQ(info.CheckVkResultFn, &CheckUiBackendResult) << "the library's own Vulkan failures are raised";
     EXPECT_EQ(info.MinAllocationSize, 0u);
 #ifdef IMGUI_IMPL_VULKAN_HAS_DYNAMIC_RENDERING
     const VkPipelineRenderingCreateInfoKHR zero{};
@@ -96,6 +98,20 @@ TEST(ImGuiSetup, InitRecordNamesTheTargetAndLeavesEveryOtherFieldZero)
 #endif
     EXPECT_STREQ(kUiFontFile, "NeusharpBold.otf");
     EXPECT_EQ(kUiFontSize, 16.0f);
+}
+
+// The backend's results: an error raises with its name, other results pass, and nothing is
+// raised while the UI is taken down.
+TEST(ImGuiSetup, BackendErrorsRaiseExceptWhileTheUiIsTakenDown)
+{
+    EXPECT_NO_THROW(CheckUiBackendResult(VK_SUCCESS));
+    EXPECT_NO_THROW(CheckUiBackendResult(VK_SUBOPTIMAL_KHR));
+    ZetorvinTest::ExpectThrowMessage([] { CheckUiBackendResult(VK_ERROR_DEVICE_LOST); },
+                                     "ZETORVIN ERROR::The UI library's Vulkan backend failed: device lost "
+                                     "(VK_ERROR_DEVICE_LOST)");
+    SetUiBackendResultsRaise(false);
+    EXPECT_NO_THROW(CheckUiBackendResult(VK_ERROR_DEVICE_LOST));
+    SetUiBackendResultsRaise(true);
 }
 
 } // namespace
