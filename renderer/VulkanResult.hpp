@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdint>
+#include <vector>
+
 #include <vulkan/vulkan.h>
 
 namespace Zetorvin
@@ -11,5 +14,17 @@ namespace Zetorvin
 // (VK_SUCCESS, or a success code such as VK_INCOMPLETE or VK_NOT_READY that the caller reads)
 // is handed back.
 VkResult CheckVkResult(VkResult result, const char* call);
+
+// Vulkan's two-call enumeration, both calls checked: `query(&count, nullptr)` for the count, then
+// `query(&count, items)` for the items, which are trimmed to the count the second call gives.
+template <typename T, typename Query> std::vector<T> EnumerateChecked(const char* call, Query query)
+{
+    uint32_t count = 0;
+    CheckVkResult(query(&count, static_cast<T*>(nullptr)), call);
+    std::vector<T> items(count);
+    CheckVkResult(query(&count, items.data()), call);
+    items.resize(count);
+    return items;
+}
 
 } // namespace Zetorvin

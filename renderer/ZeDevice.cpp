@@ -106,12 +106,8 @@ VKAPI_ATTR VkBool32 VKAPI_CALL ZeDevice::DebugCallback(VkDebugUtilsMessageSeveri
 
 bool ZeDevice::CheckValidationLayerSupport() const
 {
-    uint32_t count = 0;
-    CheckVkResult(vkEnumerateInstanceLayerProperties(&count, nullptr), "vkEnumerateInstanceLayerProperties");
-    std::vector<VkLayerProperties> layers(count);
-    CheckVkResult(vkEnumerateInstanceLayerProperties(&count, layers.data()),
-                  "vkEnumerateInstanceLayerProperties");
-    layers.resize(count);
+    const std::vector<VkLayerProperties> layers = EnumerateChecked<VkLayerProperties>(
+        "vkEnumerateInstanceLayerProperties", vkEnumerateInstanceLayerProperties);
     std::vector<std::string> offered;
     for (const VkLayerProperties& layer : layers)
         offered.emplace_back(layer.layerName);
@@ -172,13 +168,9 @@ void ZeDevice::CreateInstance()
 
 void ZeDevice::HasGlfwRequiredInstanceExtensions() const
 {
-    uint32_t count = 0;
-    CheckVkResult(vkEnumerateInstanceExtensionProperties(nullptr, &count, nullptr),
-                  "vkEnumerateInstanceExtensionProperties");
-    std::vector<VkExtensionProperties> extensions(count);
-    CheckVkResult(vkEnumerateInstanceExtensionProperties(nullptr, &count, extensions.data()),
-                  "vkEnumerateInstanceExtensionProperties");
-    extensions.resize(count);
+    const std::vector<VkExtensionProperties> extensions = EnumerateChecked<VkExtensionProperties>(
+        "vkEnumerateInstanceExtensionProperties", [](uint32_t* count, VkExtensionProperties* items)
+        { return vkEnumerateInstanceExtensionProperties(nullptr, count, items); });
 
     PrintLine("Available Extensions:");
     std::unordered_set<std::string> available;
@@ -223,15 +215,13 @@ void ZeDevice::CreateSurface()
 void ZeDevice::PickPhysicalDevice()
 {
     PrintLine("--ZeTorvin Vulkan Engine Starting Up--");
-    uint32_t count = 0;
-    CheckVkResult(vkEnumeratePhysicalDevices(instance, &count, nullptr), "vkEnumeratePhysicalDevices");
-    if (count == 0)
+    const std::vector<VkPhysicalDevice> devices = EnumerateChecked<VkPhysicalDevice>(
+        "vkEnumeratePhysicalDevices", [this](uint32_t* count, VkPhysicalDevice* items)
+        { return vkEnumeratePhysicalDevices(instance, count, items); });
+    if (devices.empty())
         throw std::runtime_error("ZETORVIN ERROR::Failed to find GPUs with Vulkan support!");
-    PrintLine("Device Count:: " + std::to_string(count));
+    PrintLine("Device Count:: " + std::to_string(devices.size()));
 
-    std::vector<VkPhysicalDevice> devices(count);
-    CheckVkResult(vkEnumeratePhysicalDevices(instance, &count, devices.data()), "vkEnumeratePhysicalDevices");
-    devices.resize(count);
     std::vector<DeviceCandidate> rejected;
     for (VkPhysicalDevice physical : devices)
     {
@@ -271,13 +261,9 @@ DeviceCandidate ZeDevice::DescribeCandidate(VkPhysicalDevice physical) const
 
 bool ZeDevice::CheckDeviceExtensionSupport(VkPhysicalDevice physical) const
 {
-    uint32_t count = 0;
-    CheckVkResult(vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, nullptr),
-                  "vkEnumerateDeviceExtensionProperties");
-    std::vector<VkExtensionProperties> extensions(count);
-    CheckVkResult(vkEnumerateDeviceExtensionProperties(physical, nullptr, &count, extensions.data()),
-                  "vkEnumerateDeviceExtensionProperties");
-    extensions.resize(count);
+    const std::vector<VkExtensionProperties> extensions = EnumerateChecked<VkExtensionProperties>(
+        "vkEnumerateDeviceExtensionProperties", [physical](uint32_t* count, VkExtensionProperties* items)
+        { return vkEnumerateDeviceExtensionProperties(physical, nullptr, count, items); });
     std::vector<std::string> offered;
     for (const VkExtensionProperties& extension : extensions)
         offered.emplace_back(extension.extensionName);
@@ -306,22 +292,12 @@ SwapChainSupportDetails ZeDevice::QuerySwapChainSupport(VkPhysicalDevice physica
     SwapChainSupportDetails details;
     CheckVkResult(vkGetPhysicalDeviceSurfaceCapabilitiesKHR(physical, surface, &details.capabilities),
                   "vkGetPhysicalDeviceSurfaceCapabilitiesKHR");
-    uint32_t formatCount = 0;
-    CheckVkResult(vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &formatCount, nullptr),
-                  "vkGetPhysicalDeviceSurfaceFormatsKHR");
-    details.formats.resize(formatCount);
-    CheckVkResult(
-        vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, &formatCount, details.formats.data()),
-        "vkGetPhysicalDeviceSurfaceFormatsKHR");
-    details.formats.resize(formatCount);
-    uint32_t modeCount = 0;
-    CheckVkResult(vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &modeCount, nullptr),
-                  "vkGetPhysicalDeviceSurfacePresentModesKHR");
-    details.presentModes.resize(modeCount);
-    CheckVkResult(
-        vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, &modeCount, details.presentModes.data()),
-        "vkGetPhysicalDeviceSurfacePresentModesKHR");
-    details.presentModes.resize(modeCount);
+    details.formats = EnumerateChecked<VkSurfaceFormatKHR>(
+        "vkGetPhysicalDeviceSurfaceFormatsKHR", [&](uint32_t* count, VkSurfaceFormatKHR* items)
+        { return vkGetPhysicalDeviceSurfaceFormatsKHR(physical, surface, count, items); });
+    details.presentModes = EnumerateChecked<VkPresentModeKHR>(
+        "vkGetPhysicalDeviceSurfacePresentModesKHR", [&](uint32_t* count, VkPresentModeKHR* items)
+        { return vkGetPhysicalDeviceSurfacePresentModesKHR(physical, surface, count, items); });
     return details;
 }
 

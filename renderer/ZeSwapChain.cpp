@@ -137,14 +137,10 @@ void ZeSwapChain::CreateSwapChain(std::vector<VkImage>& images)
     swapChainExtent = extent;
 
     // The swap chain may hold more images than were asked for; every copy follows this count.
-    uint32_t count = 0;
-    CheckVkResult(vkGetSwapchainImagesKHR(device.device, swapChain, &count, nullptr),
-                  "vkGetSwapchainImagesKHR");
-    images.resize(count);
-    CheckVkResult(vkGetSwapchainImagesKHR(device.device, swapChain, &count, images.data()),
-                  "vkGetSwapchainImagesKHR");
-    images.resize(count);
-    imageCount = count;
+    images = EnumerateChecked<VkImage>(
+        "vkGetSwapchainImagesKHR", [this](uint32_t* count, VkImage* items)
+        { return vkGetSwapchainImagesKHR(device.device, swapChain, count, items); });
+    imageCount = static_cast<uint32_t>(images.size());
 }
 
 void ZeSwapChain::CreateAttachments(const std::vector<VkImage>& images)
