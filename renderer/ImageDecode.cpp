@@ -1,5 +1,6 @@
 #include "ImageDecode.hpp"
 
+#include "FileChecks.hpp"
 #include "TextureRules.hpp"
 
 #include <stb_image.h>
@@ -65,12 +66,9 @@ namespace
 std::string UnreadablePathReason(const std::string& path, const std::string& workingFolder)
 {
     namespace fs = std::filesystem;
+    if (std::string notRegular = NotARegularFileReason(path); !notRegular.empty())
+        return notRegular;
     std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (fs::is_directory(status))
-        return "it is a folder";
-    if (fs::exists(status))
-        return "it is not a regular file";
     // A relative path whose first folder is missing: the program was most likely started outside
     // its run folder.
     const fs::path relative(path);

@@ -1,11 +1,11 @@
 #include "ZePipeline.hpp"
 
+#include "FileChecks.hpp"
 #include "PipelineExpansion.hpp"
 #include "PipelineFailure.hpp"
 #include "ResourcePaths.hpp"
 #include "ZeDevice.hpp"
 
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -146,15 +146,8 @@ VkPipelineShaderStageCreateInfo ZePipeline::CreateShaderStage(const ShaderInfo& 
 
 std::vector<char> ZePipeline::ReadFile(const std::string& path)
 {
-    // Opening a folder succeeds and reports a size of its own; opening a pipe waits for a writer.
-    std::error_code error;
-    const std::filesystem::file_type type = std::filesystem::status(path, error).type();
-    if (type == std::filesystem::file_type::directory)
-        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path + ": it is a folder");
-    if (type != std::filesystem::file_type::regular && type != std::filesystem::file_type::not_found &&
-        type != std::filesystem::file_type::none)
-        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path +
-                                 ": it is not a regular file");
+    if (const std::string notRegular = NotARegularFileReason(path); !notRegular.empty())
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path + ": " + notRegular);
     std::ifstream file(path, std::ios::ate | std::ios::binary);
     if (!file.is_open())
         throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path);
