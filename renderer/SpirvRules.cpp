@@ -5,6 +5,7 @@
 #include <vulkan/vulkan.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <map>
@@ -39,24 +40,37 @@ uint32_t StageOf(SpvExecutionModel model)
     }
 }
 
-// The reflection library's context, released on every way out.
+// The reflection library's context, released on every way out. The library reports a failure by
+// a result code or, where it hands out a handle, by a null one, with its reason as the context's
+// last error; each is checked here and raised with that reason, for the caller to name the file.
 struct CrossContext
 {
     spvc_context context = nullptr;
     CrossContext()
     {
         if (spvc_context_create(&context) != SPVC_SUCCESS)
-            throw std::runtime_error("ZETORIVN ERROR::Cannot reflect shaders: out of memory");
+            throw std::runtime_error("out of memory");
     }
     ~CrossContext() { spvc_context_destroy(context); }
     CrossContext(const CrossContext&) = delete;
     CrossContext& operator=(const CrossContext&) = delete;
 
+    std::string LastError() const
+    {
+        const char* error = spvc_context_get_last_error_string(context);
+        return error && *error ? error : "the reflection library failed without a reason";
+    }
     void Check(spvc_result result) const
     {
         if (result != SPVC_SUCCESS)
-            throw std::runtime_error(std::string("ZETORIVN ERROR::Cannot reflect shader: ") +
-                                     spvc_context_get_last_error_string(context));
+            throw std::runtime_error(LastError());
+    }
+    spvc_type TypeOf(spvc_compiler compiler, spvc_type_id id) const
+    {
+        const spvc_type type = spvc_compiler_get_type_handle(compiler, id);
+        if (!type)
+            throw std::runtime_error(LastError());
+        return type;
     }
 };
 
@@ -137,7 +151,7 @@ std::vector<StageVariable> StageVariables(const CrossContext& cross, spvc_compil
     std::vector<StageVariable> variables;
     for (size_t i = 0; i < count; ++i)
     {
-        const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+        const spvc_type type = cross.TypeOf(compiler, list[i].type_id);
         // A block or structure is not compared: its members may carry locations of their own.
         if (spvc_type_get_basetype(type) == SPVC_BASETYPE_STRUCT)
             continue;
@@ -340,6 +354,46 @@ const CapabilityNeed capabilityNeeds[] = {
     {SpvCapabilityShaderLayer, "ShaderLayer", nullptr, "shaderOutputLayer"},
 };
 
+// A compute shader's work group. A constant decorated as the WorkgroupSize built-in replaces the
+// LocalSize execution mode, and the reflection gives its components as LocalSize's arguments;
+// the compute pipeline specializes nothing, so a specialization constant among them has its
+// default value. A component computed by OpSpecConstantOp has no value in the reflection (it
+// gives 0, and no constant for it): working it out would take an evaluator of SPIR-V's
+// specialization-constant operations, which the library does not offer, and the device's limits
+// cannot be checked without it, so such a shader is refused, naming the axis. So is a built-in
+// that is itself such an operation, and an axis of 0 (an undefined component), which no work
+// group can have.
+std::array<uint32_t, 3> WorkGroupSize(spvc_compiler compiler, std::span<const uint32_t> words)
+{
+    const char* const axisNames[3] = {"x", "y", "z"};
+    const std::string expression =
+        " a specialization-constant expression (OpSpecConstantOp), which is not evaluated";
+    spvc_specialization_constant axes[3]{};
+    const spvc_constant_id composite =
+        spvc_compiler_get_work_group_size_specialization_constants(compiler, &axes[0], &axes[1], &axes[2]);
+    // The reflection knows the built-in only as a composite; find it on any other id. Ids are
+    // below the bound, the header's fourth word.
+    const uint32_t bound = words.size() > 3 ? words[3] : 0;
+    for (uint32_t id = 1; id < bound; ++id)
+        if (id != composite && spvc_compiler_has_decoration(compiler, id, SpvDecorationBuiltIn) &&
+            spvc_compiler_get_decoration(compiler, id, SpvDecorationBuiltIn) == SpvBuiltInWorkgroupSize)
+            throw std::runtime_error("its work-group size is" + expression);
+
+    std::array<uint32_t, 3> size{};
+    for (unsigned axis = 0; axis < 3; ++axis)
+    {
+        const std::string which = std::string("its work group's ") + axisNames[axis] + " size is";
+        // A specialization constant is a constant with a value of its own; an operation is not.
+        if (axes[axis].id != 0 && !spvc_compiler_get_constant_handle(compiler, axes[axis].id))
+            throw std::runtime_error(which + expression);
+        size[axis] =
+            spvc_compiler_get_execution_mode_argument_by_index(compiler, SpvExecutionModeLocalSize, axis);
+        if (size[axis] == 0)
+            throw std::runtime_error(which + " undefined or 0");
+    }
+    return size;
+}
+
 } // namespace
 
 std::string SpirvValidationError(std::span<const uint32_t> words)
@@ -399,14 +453,14 @@ ShaderInterface ReflectShader(std::span<const uint32_t> words)
         cross.Check(spvc_resources_get_resource_list_for_type(declared, kind, &list, &count));
         for (size_t i = 0; i < count; ++i)
         {
-            const spvc_type type = spvc_compiler_get_type_handle(compiler, list[i].type_id);
+            const spvc_type type = cross.TypeOf(compiler, list[i].type_id);
             bool isUsed = false;
             for (size_t u = 0; u < usedCount; ++u)
                 isUsed = isUsed || used[u].id == list[i].id;
             size_t blockSize = 0;
             if (kind == SPVC_RESOURCE_TYPE_UNIFORM_BUFFER)
                 cross.Check(spvc_compiler_get_declared_struct_size(
-                    compiler, spvc_compiler_get_type_handle(compiler, list[i].base_type_id), &blockSize));
+                    compiler, cross.TypeOf(compiler, list[i].base_type_id), &blockSize));
             result.descriptors.push_back(
                 {spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationDescriptorSet),
                  spvc_compiler_get_decoration(compiler, list[i].id, SpvDecorationBinding),
@@ -422,7 +476,7 @@ ShaderInterface ReflectShader(std::span<const uint32_t> words)
     {
         size_t size = 0;
         cross.Check(spvc_compiler_get_declared_struct_size(
-            compiler, spvc_compiler_get_type_handle(compiler, pushBlocks[i].base_type_id), &size));
+            compiler, cross.TypeOf(compiler, pushBlocks[i].base_type_id), &size));
         result.pushConstantSize = std::max(result.pushConstantSize, static_cast<uint32_t>(size));
     }
 
@@ -436,19 +490,7 @@ ShaderInterface ReflectShader(std::span<const uint32_t> words)
     result.capabilities.assign(capabilities, capabilities + capabilityCount);
 
     if (spvc_compiler_get_execution_model(compiler) == SpvExecutionModelGLCompute)
-    {
-        for (unsigned axis = 0; axis < 3; ++axis)
-            result.localSize[axis] =
-                spvc_compiler_get_execution_mode_argument_by_index(compiler, SpvExecutionModeLocalSize, axis);
-        // An axis sized by a specialization constant has that constant's own value: a compute
-        // pipeline sets none.
-        spvc_specialization_constant axes[3]{};
-        spvc_compiler_get_work_group_size_specialization_constants(compiler, &axes[0], &axes[1], &axes[2]);
-        for (unsigned axis = 0; axis < 3; ++axis)
-            if (axes[axis].id != 0)
-                result.localSize[axis] = spvc_constant_get_scalar_u32(
-                    spvc_compiler_get_constant_handle(compiler, axes[axis].id), 0, 0);
-    }
+        result.localSize = WorkGroupSize(compiler, words);
     return result;
 }
 
@@ -625,6 +667,25 @@ std::vector<std::string> LocalSizeDifferences(const std::array<uint32_t, 3>& loc
             std::to_string(limits.maxComputeWorkGroupInvocations) + " invocations"};
 }
 
+std::string MagicNumberDifference(uint32_t firstWord)
+{
+    auto hex = [](uint32_t word)
+    {
+        char text[11];
+        std::snprintf(text, sizeof text, "0x%08x", word);
+        return std::string(text);
+    };
+    const uint32_t swapped = (SpvMagicNumber >> 24) | ((SpvMagicNumber >> 8) & 0xFF00u) |
+                             ((SpvMagicNumber << 8) & 0xFF0000u) | (SpvMagicNumber << 24);
+    if (firstWord == SpvMagicNumber)
+        return "";
+    if (firstWord == swapped)
+        return "its words are in the other byte order than this machine's (its first word is the magic "
+               "number " +
+               hex(SpvMagicNumber) + " byte-swapped)";
+    return "its first word is " + hex(firstWord) + ", not the magic number " + hex(SpvMagicNumber);
+}
+
 std::vector<uint32_t> SpirvWords(std::span<const char> code)
 {
     std::vector<uint32_t> words(code.size() / sizeof(uint32_t));
@@ -641,10 +702,21 @@ CheckedShader CheckShaderModule(const std::string& path, std::span<const char> c
         throw std::runtime_error(shader + " is not SPIR-V: its " + std::to_string(code.size()) +
                                  " bytes are no whole number of words");
     CheckedShader checked{SpirvWords(code), {}};
+    // The validator takes a module in either byte order, the driver only in this machine's (a
+    // byte-swapped one has crashed the CPU driver).
+    if (!checked.words.empty() && checked.words[0] != SpvMagicNumber)
+        throw std::runtime_error(shader + " is not valid SPIR-V: " + MagicNumberDifference(checked.words[0]));
     const std::string invalid = SpirvValidationError(checked.words);
     if (!invalid.empty())
         throw std::runtime_error(shader + " is not valid SPIR-V: " + invalid);
-    checked.shader = ReflectShader(checked.words);
+    try
+    {
+        checked.shader = ReflectShader(checked.words);
+    }
+    catch (const std::exception& error)
+    {
+        throw std::runtime_error(shader + " cannot be reflected: " + error.what());
+    }
 
     std::vector<std::string> differences = InterfaceDifferences(checked.shader, stage, material);
     auto add = [](std::vector<std::string>& to, const std::vector<std::string>& more)

@@ -119,8 +119,11 @@ struct ShaderContext
 std::string SpirvValidationError(std::span<const uint32_t> words);
 
 // The entry points of a valid module, its descriptors (marked used when "main", or without it
-// the first entry point, reads them) and the push-constant block that entry point uses. Raises
-// when the code cannot be reflected.
+// the first entry point, reads them), the push-constant block that entry point uses and a
+// compute shader's work group (with specialization constants at their default values). Raises
+// with the reason alone when the code cannot be reflected (the reflection library refuses it, or
+// a work-group size is a specialization-constant expression, which is not evaluated); the
+// caller names the file.
 ShaderInterface ReflectShader(std::span<const uint32_t> words);
 
 // Every way in which a module does not fit the slot of stage `stage` (a VkShaderStageFlagBits
@@ -162,11 +165,16 @@ struct CheckedShader
 };
 
 // The whole check of one shader file's code (`path` names it in the message), in the order
-// above: the words, the material's layout, the vertex input or the stage before, the device.
+// above: the words (whole, beginning with the magic number in this machine's byte order, valid,
+// reflected), the material's layout, the vertex input or the stage before, the device.
 // Raises one line "ZETORIVN ERROR::Shader <path> ..." with what is wrong; otherwise gives the
 // checked code as words in host order, ready for the driver.
 CheckedShader CheckShaderModule(const std::string& path, std::span<const char> code, uint32_t stage,
                                 const MaterialInterface& material, const ShaderContext& context);
+
+// Why a module's first word is not SPIR-V's magic number in this machine's byte order (the
+// other byte order is named as such); empty when it is.
+std::string MagicNumberDifference(uint32_t firstWord);
 
 // The code as words in host order (the file's bytes need not be aligned).
 std::vector<uint32_t> SpirvWords(std::span<const char> code);

@@ -151,7 +151,14 @@ std::vector<char> ZePipeline::ReadFile(const std::string& path)
     std::ifstream file(path, std::ios::ate | std::ios::binary);
     if (!file.is_open())
         throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path);
+    // The size of the file as opened, before any of it is read: a file far larger than any
+    // shader is refused instead of being read whole into memory (twice over, as bytes and then
+    // as words), or failing to be with a bare allocation error.
     const std::streamoff size = file.tellg();
+    if (size > 0 && static_cast<uintmax_t>(size) > maxShaderFileSize)
+        throw std::runtime_error("ZETORVIN ERROR::Failed to Open File: " + path + ": its " +
+                                 std::to_string(size) + " bytes are more than a shader file may hold (" +
+                                 std::to_string(maxShaderFileSize >> 20) + " MiB)");
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 0);
     file.seekg(0);
     file.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

@@ -34,7 +34,14 @@ public:
 
     // The compiled-shader folder, the name and the stage's suffix; "INVALID" for other stages.
     static std::string ShaderPath(const std::string& name, uint32_t stage);
-    // The whole file; only a regular file is opened (a folder or a pipe is refused, naming it).
+    // The most bytes a shader file may hold. Real shaders take kilobytes, the largest a few
+    // megabytes; the bound is far beyond them and still keeps a stray huge file (a disk image,
+    // a sparse file) from being read into memory.
+    static constexpr uintmax_t maxShaderFileSize = uintmax_t(64) << 20;
+
+    // The whole file; only a regular file is opened (a folder or a pipe is refused, naming it),
+    // and only one of at most `maxShaderFileSize` bytes is read (a larger one is refused, naming
+    // it and its size, before any of it is read).
     static std::vector<char> ReadFile(const std::string& path);
     // Replace the record's vertex-input lists with those of the 72-byte model vertex and of the
     // 48-byte particle (vertex-input kinds 0 and 3, ApplyVertexInput).

@@ -112,6 +112,30 @@ Breaker Absent()
     return [](const fs::path&, const fs::path&) {};
 }
 
+// Another built file with the bytes of each of its words in reverse order: the module in the
+// other byte order, which the validator takes as well (when it imports no extended instructions,
+// whose name the validator reads in the file's own byte order).
+Breaker ByteSwappedCopyOf(std::string builtFile)
+{
+    return [builtFile](const fs::path&, const fs::path& broken)
+    {
+        std::string bytes = ReadFile(fs::path(ZT_RUN_DIR) / builtFile);
+        for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
+            std::reverse(bytes.begin() + at, bytes.begin() + at + 4);
+        WriteFile(broken, bytes);
+    };
+}
+
+// A file of `bytes` zero bytes that takes no room on the disk (sparse).
+Breaker SparseOfSize(uintmax_t bytes)
+{
+    return [bytes](const fs::path&, const fs::path& broken)
+    {
+        WriteFile(broken, "");
+        fs::resize_file(broken, bytes);
+    };
+}
+
 // A UI settings file with `windows` window entries of some fifty bytes each.
 Breaker UiSettingsWithWindows(size_t windows)
 {
@@ -354,6 +378,25 @@ const BadAsset badAssets[] = {
      CopyOf("Resources/Shaders/Compiled/LogoWideSceneBlock.frag.spv"), 1,
      "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/Screenspace.frag.spv does not fit its material: "
      "binding 0 is a uniform block of 65536 bytes, the material binds 712 bytes there"},
+    // Valid modules whose reflection, or whose driver, would not survive them; and a file too
+    // large to be a shader, refused before it is read.
+    {"ComputeWorkGroupSizedByASpecializationExpression", "Resources/Shaders/Compiled/TerrainRVT.comp.spv",
+     CopyOf("Resources/Shaders/Compiled/WorkGroupSpecExpression.comp.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/TerrainRVT.comp.spv cannot be reflected: its work "
+     "group's x size is a specialization-constant expression (OpSpecConstantOp), which is not evaluated"},
+    {"ByteSwappedShader", "Resources/Shaders/Compiled/TerrainRVT.comp.spv",
+     ByteSwappedCopyOf("Resources/Shaders/Compiled/WorkGroupSpecDefaults.comp.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/TerrainRVT.comp.spv is not valid SPIR-V: "
+     "its words are in the other byte order than this machine's (its first word is the magic number "
+     "0x07230203 byte-swapped)"},
+    {"ShaderWithAnUnusedEmptyUniformBlock", "Resources/Shaders/Compiled/Screenspace.frag.spv",
+     CopyOf("Resources/Shaders/Compiled/EmptyUniformBlock.frag.spv"), 1,
+     "ZETORIVN ERROR::Shader Resources/Shaders/Compiled/Screenspace.frag.spv cannot be reflected: Declared "
+     "struct in block cannot be empty."},
+    {"ShaderFileOf64GiB", "Resources/Shaders/Compiled/PostProcess.frag.spv",
+     SparseOfSize(uintmax_t(64) << 30), 1,
+     "ZETORVIN ERROR::Failed to Open File: Resources/Shaders/Compiled/PostProcess.frag.spv: its 68719476736 "
+     "bytes are more than a shader file may hold (64 MiB)"},
     // The UI library falls back on its own font.
     {"MissingFont", "Resources/Fonts/NeusharpBold.otf", Absent(), 0, "", true},
     {"CorruptFont", "Resources/Fonts/NeusharpBold.otf", Truncated(4096), 0, "", true},
