@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <iterator>
 #include <system_error>
 #include <utility>
 
@@ -44,8 +43,8 @@ std::optional<std::string> UiSettingsFile::Read()
     }
     std::error_code error;
     const uintmax_t size = fs::file_size(path, error);
-    if (error == std::errc::no_such_file_or_directory)
-        return std::nullopt;
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return std::nullopt; // no settings saved yet
     if (!error && size > kMaxUiSettingsBytes)
     {
         KeepOversize();
@@ -55,11 +54,24 @@ std::optional<std::string> UiSettingsFile::Read()
     std::string text;
     if (!error)
         in.open(path, std::ios::binary);
-    if (in.is_open())
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // Read in blocks rather than through stream iterators, which let a read error (EIO) escape as
+    // an exception: here it only marks the stream bad.
+    char block[1 << 16];
+    while (in.is_open() && in.good() && text.size() <= kMaxUiSettingsBytes)
+    {
+        in.read(block, sizeof block);
+        text.append(block, static_cast<size_t>(in.gcount()));
+    }
     if (!in.is_open() || in.bad())
     {
-        Warn(path, "cannot be read: the UI starts with its defaults");
+        // Not written over either: what it holds may yet be read another time.
+        setAside = true;
+        Warn(path, "cannot be read: it is set aside and the UI starts with its defaults");
+        return std::nullopt;
+    }
+    if (text.size() > kMaxUiSettingsBytes) // it grew since its size was taken
+    {
+        KeepOversize();
         return std::nullopt;
     }
     return text;

@@ -34,8 +34,8 @@ public:
     // The file's text for the library. None when there is no file (silently), or when it is not a
     // regular file, is larger than kMaxUiSettingsBytes or cannot be read: then with one line
     // naming the file. A file larger than that is kept under KeptOversizeName, and the UI's own
-    // settings are then saved as usual; anything else that is no regular file is left as it is
-    // (not written either), and so is a large file that cannot be kept.
+    // settings are then saved as usual; anything else is left as it is (not written either): what
+    // is no regular file, a file that cannot be read, a large file that cannot be kept.
     std::optional<std::string> Read();
     // Replaces the file's content with `settings` (WriteWholeFile: complete or not at all).
     // Settings larger than kMaxUiSettingsBytes, which the next Read would refuse, are not written:

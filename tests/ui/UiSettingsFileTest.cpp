@@ -170,6 +170,20 @@ TEST(UiSettingsFile, SettingsOverTheBoundAreNotWrittenAndTheFileKeepsWhatItHad)
     EXPECT_TRUE(ReadAll(path) == largest);
 }
 
+// A read that fails (an I/O error: /proc/self/mem is a regular file whose first page is never
+// mapped) is said once, and the UI starts without the file and does not write over it.
+TEST(UiSettingsFile, AFileWhoseReadFailsIsSetAsideWithOneLine)
+{
+    const fs::path path = "/proc/self/mem";
+    ASSERT_TRUE(fs::is_regular_file(path));
+    UiSettingsFile file(path.string());
+    const CerrCapture err;
+    EXPECT_EQ(file.Read(), std::nullopt);
+    file.Write(kSettings);
+    EXPECT_EQ(err.Text(),
+              Warning(path, "cannot be read: it is set aside and the UI starts with its defaults"));
+}
+
 // A save that fails (a full disk, a folder that is gone) is said once, whatever the number of
 // saves after it; the file already there keeps its settings.
 TEST(UiSettingsFile, AFailedWriteWarnsOnceNamingTheFileAndKeepsTheOldSettings)
