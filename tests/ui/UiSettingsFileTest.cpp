@@ -148,6 +148,24 @@ TEST(UiSettingsFile, AnOversizeFileIsKeptUnderAFreeNameAndTheNextStartReadsTheSa
     EXPECT_EQ(ReadAll(path.string() + ".oversize.100"), "kept");
 }
 
+// A file that cannot be moved (here its kept name is longer than a file name may be) stays
+// where it is, and the UI does not write over it.
+TEST(UiSettingsFile, AnOversizeFileThatCannotBeKeptIsLeftAsItIs)
+{
+    const ZetorvinTest::ScratchFolder folder("ui-settings-unkept");
+    const fs::path path = folder.path / (std::string(245, 'a') + ".ini");
+    const std::string tooLarge(size_t(kMaxUiSettingsBytes) + 1, ';');
+    WriteText(path, tooLarge);
+    UiSettingsFile file(path.string());
+    const CerrCapture err;
+    EXPECT_EQ(file.Read(), std::nullopt);
+    file.Write(kSettings);
+    EXPECT_EQ(err.Text(), Warning(path, "is larger than 1 MiB and cannot be kept aside ([" + path.string() +
+                                            ".oversize]: File name too long): it is left as it is and the UI "
+                                            "starts with its defaults, without saving them"));
+    EXPECT_TRUE(ReadAll(path) == tooLarge);
+}
+
 // The UI's settings can outgrow the bound (a file just under it, read and saved again with the
 // panel's own entry): they are not written, since the next start would refuse them, and the file
 // keeps the settings it had. Said once; settings within the bound are written again.
