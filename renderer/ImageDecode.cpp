@@ -88,8 +88,7 @@ std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path, std::
 {
     // A folder opens like a file on some systems and then reports a meaningless size, and a pipe
     // would block the read.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    if (WhatPathHolds(path) != PathHolds::regularFile)
     {
         if (reason)
             *reason = UnreadablePathReason(path, workingFolder);

@@ -2,9 +2,10 @@
 
 #include "objreader/TokenParsing.hpp"
 
+#include "FileChecks.hpp"
+
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 
 namespace objreader
@@ -373,8 +374,7 @@ namespace
 // Only regular files are read: a device or pipe named as a library would never end.
 bool openMaterialFile(const std::string& path, std::ifstream& file)
 {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(std::filesystem::path(path), error))
+    if (Zetorvin::WhatPathHolds(path) != Zetorvin::PathHolds::regularFile)
         return false;
     file.open(path, std::ios::binary);
     return file.is_open();

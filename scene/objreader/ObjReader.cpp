@@ -1,10 +1,11 @@
 #include "objreader/ObjReader.hpp"
 
+#include "FileChecks.hpp"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <exception>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -32,17 +33,6 @@ bool isKeyword(const char* token, char c0, char c1)
 bool isKeyword(const char* token, const char* word, std::size_t length)
 {
     return std::strncmp(token, word, length) == 0 && isBlank(token[length]);
-}
-
-// Why an existing path is no file to read ("it is a folder", ...); null for a regular file and for
-// a path that does not exist (its open then fails with the plain message).
-const char* notARegularFile(const std::string& name)
-{
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(name, error);
-    if (error || !std::filesystem::exists(status) || std::filesystem::is_regular_file(status))
-        return nullptr;
-    return std::filesystem::is_directory(status) ? "it is a folder" : "it is not a regular file";
 }
 
 bool hasPrimitives(const shape_t& shape)
@@ -729,8 +719,9 @@ bool LoadObj(attrib_t* attrib, std::vector<shape_t>* shapes, std::vector<materia
 
     const std::string name = filename ? filename : "";
     // Only regular files are opened: a folder opens like a file and fails at its first read, and
-    // a pipe or device would block the load or never end it.
-    if (const char* reason = notARegularFile(name))
+    // a pipe or device would block the load or never end it. A missing file keeps the plain
+    // message below.
+    if (const std::string reason = Zetorvin::NotARegularFileReason(name); !reason.empty())
     {
         if (err)
             *err = "Cannot open file [" + name + "]: " + reason + "\n";

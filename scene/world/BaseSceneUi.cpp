@@ -1,6 +1,7 @@
 // The scene's UI: the window icon and the logo entity, and the UI library's set-up and shutdown.
 #include "BaseScene.hpp"
 
+#include "FileChecks.hpp"
 #include "ImGuiSetup.hpp"
 #include "ImGuiTheme.hpp"
 #include "PassIds.hpp"
@@ -14,13 +15,11 @@
 #include <imgui_internal.h>
 
 #include <climits>
-#include <filesystem>
 #include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <utility>
 
 namespace Zetorvin
@@ -79,8 +78,7 @@ void BaseScene::InitImGui(GLFWwindow* window)
     const std::string fontPath = ResourcePaths::fontsFolder + kUiFontFile;
     size_t fontSize = 0;
     void* font = nullptr;
-    std::error_code error;
-    if (std::filesystem::is_regular_file(fontPath, error))
+    if (WhatPathHolds(fontPath) == PathHolds::regularFile)
         font = ImFileLoadToMemory(fontPath.c_str(), "rb", &fontSize);
     ImFont* loaded = nullptr;
     if (font != nullptr && fontSize <= size_t(INT_MAX) &&

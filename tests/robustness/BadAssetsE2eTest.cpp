@@ -148,6 +148,25 @@ Breaker UiSettingsWithWindows(size_t windows)
     };
 }
 
+// A UI settings file of `bytes` bytes: window entries without the blank line that the UI library
+// puts after each one when it saves them, then a comment line to fill it up.
+Breaker UiSettingsOfBytes(size_t bytes)
+{
+    return [bytes](const fs::path&, const fs::path& broken)
+    {
+        std::string settings;
+        for (size_t i = 0;; ++i)
+        {
+            const std::string entry = "[Window][W" + std::to_string(i) + "]\nPos=60,60\nSize=32,35\n";
+            if (settings.size() + entry.size() + 2 > bytes)
+                break;
+            settings += entry;
+        }
+        settings += std::string(bytes - settings.size() - 1, ';') + "\n";
+        WriteFile(broken, settings);
+    };
+}
+
 // An uncompressed 32-bit TGA of `width` x `height` grey texels.
 Breaker TgaOfSize(uint16_t width, uint16_t height)
 {
@@ -420,7 +439,8 @@ const BadAsset badAssets[] = {
      trueTypeFont},
     // The UI settings file is set aside, and the UI starts with its defaults; a pipe there would
     // block the start, and the UI library's loader takes a time that grows with the square of
-    // the number of entries.
+    // the number of entries, so a file over 1 MiB is kept under another name and the UI saves
+    // its own settings in its place.
     {"UiSettingsFileThatIsAPipe", "imgui.ini", Pipe(), 0,
      "ZETORVIN WARNING::UI settings file [imgui.ini] is not a regular file: it is set aside and the UI "
      "starts with its defaults"},
@@ -428,8 +448,13 @@ const BadAsset badAssets[] = {
      "ZETORVIN WARNING::UI settings file [imgui.ini] is not a regular file: it is set aside and the UI "
      "starts with its defaults"},
     {"UiSettingsFileOf2MB", "imgui.ini", UiSettingsWithWindows(40000), 0,
-     "ZETORVIN WARNING::UI settings file [imgui.ini] is larger than 1 MiB: it is set aside and the UI "
-     "starts with its defaults"},
+     "ZETORVIN WARNING::UI settings file [imgui.ini] is larger than 1 MiB: it is kept as "
+     "[imgui.ini.oversize] and the UI starts with its defaults"},
+    // A file of exactly 1 MiB is read; the UI library's settings made from it are larger, so they
+    // are not written and the file keeps what it had (the line goes on with their size).
+    {"UiSettingsFileOf1MiBThatGrowsWhenSaved", "imgui.ini", UiSettingsOfBytes(size_t(1) << 20), 0,
+     "ZETORVIN WARNING::UI settings file [imgui.ini] is not written: the UI settings are ", false, nullptr,
+     true},
 };
 
 // What the demo may print on standard output: its start-up facts and extension lists.

@@ -255,6 +255,37 @@ TEST_F(SceneUi, ASettingsFileThatCannotBeWrittenIsReportedOnce)
               "or directory): the UI settings are not saved\n");
 }
 
+// A settings file over the size bound is kept under another name once; the UI then saves its own
+// settings in its place, so the next start reads them and warns no more.
+TEST_F(SceneUi, AnOversizeSettingsFileIsKeptOnceAndTheUiSavesItsOwnInItsPlace)
+{
+    UiScene scene;
+    GLFWwindow* window = scene.windowSettings.window;
+    UiTarget target(scene, FramebufferExtent(window));
+    ScratchRunFolder run;
+    std::ofstream("imgui.ini") << std::string(size_t(kMaxUiSettingsBytes) + 1, ';');
+    for (int start = 0; start < 2; ++start)
+    {
+        SCOPED_TRACE(start);
+        const ZetorvinTest::CerrCapture err;
+        scene.uiSettingsFile = UiSettingsFile(kUiSettingsFile);
+        scene.InitImGui(window);
+        BuildPanelFrame();
+        target.Draw(ImGui::GetDrawData(), {0.0f, 0.0f, 0.0f, 1.0f});
+        scene.ShutdownImGui();
+        EXPECT_EQ(err.Text(), start == 0
+                                  ? "ZETORVIN WARNING::UI settings file [imgui.ini] is larger than 1 MiB: "
+                                    "it is kept as [imgui.ini.oversize] and the UI starts with its "
+                                    "defaults\n"
+                                  : "");
+        std::ifstream ini("imgui.ini");
+        const std::string saved((std::istreambuf_iterator<char>(ini)), std::istreambuf_iterator<char>());
+        EXPECT_NE(saved.find("[Window][ZeTorvin Controls]"), std::string::npos) << saved;
+        EXPECT_EQ(fs::file_size("imgui.ini.oversize"), kMaxUiSettingsBytes + 1);
+        EXPECT_FALSE(fs::exists("imgui.ini.oversize.2"));
+    }
+}
+
 TEST_F(SceneUi, PanelIsDrawnByTheUiPassWhereItsWindowIsInTheThemeColours)
 {
     ZetorvinApp app;

@@ -1,6 +1,7 @@
 // The UI settings file as the scene reads and writes it: only a regular file within the size
-// bound is handed to the UI library, anything else is set aside with one line and left as it
-// is; a write that fails says so once.
+// bound is handed to the UI library; a larger one is kept beside it under another name and the
+// UI's own settings are saved as usual, anything else is set aside with one line and left as it
+// is; settings over the bound are never written; a write that fails says so once.
 #include "CerrCapture.hpp"
 #include "FileSizeLimit.hpp"
 #include "TestImages.hpp"
@@ -42,28 +43,28 @@ std::string Warning(const fs::path& path, const std::string& what)
 
 const std::string kSettings = "[Window][ZeTorvin Controls]\nPos=60,60\nSize=300,400\nCollapsed=0\n\n";
 
-TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadAndAnythingElseIsLeftAsItIs)
+TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadALargerOneIsKeptAndAnythingElseIsLeftAsItIs)
 {
     const ZetorvinTest::ScratchFolder folder("ui-settings-read");
     const std::string notRegular =
         "is not a regular file: it is set aside and the UI starts with its defaults";
-    const std::string tooLarge = "is larger than 1 MiB: it is set aside and the UI starts with its defaults";
     struct Case
     {
         const char* name;
         std::function<void(const fs::path&)> make;
         std::optional<std::string> read; // what the library is handed
-        std::string warning;             // empty: none
+        std::string warning;             // empty: none; "%" stands for the kept file's name
         bool written;                    // a later save replaces it
     };
     const std::string largest(size_t(kMaxUiSettingsBytes), ';');
+    const std::string tooLarge = largest + ";";
     const Case cases[] = {
         {"absent", [](const fs::path&) {}, std::nullopt, "", true},
         {"settings", [&](const fs::path& p) { WriteText(p, kSettings); }, kSettings, "", true},
         {"empty", [](const fs::path& p) { WriteText(p, ""); }, std::string(), "", true},
         {"at the bound", [&](const fs::path& p) { WriteText(p, largest); }, largest, "", true},
-        {"past the bound", [&](const fs::path& p) { WriteText(p, largest + ";"); }, std::nullopt, tooLarge,
-         false},
+        {"past the bound", [&](const fs::path& p) { WriteText(p, tooLarge); }, std::nullopt,
+         "is larger than 1 MiB: it is kept as [%] and the UI starts with its defaults", true},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt, notRegular, false},
         // A pipe with no writer would block an open for reading for ever.
         {"pipe", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, std::nullopt, notRegular,
@@ -73,13 +74,17 @@ TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadAndAnythingElseIsLeftAs
     {
         SCOPED_TRACE(c.name);
         const fs::path path = folder.path / (std::string(c.name) + ".ini");
+        const fs::path kept = path.string() + ".oversize";
         c.make(path);
         const fs::file_type before = fs::symlink_status(path).type();
         UiSettingsFile file(path.string());
         const CerrCapture err;
         EXPECT_EQ(file.Read(), c.read);
         file.Write("[Window][Saved]\n");
-        EXPECT_EQ(err.Text(), c.warning.empty() ? "" : Warning(path, c.warning));
+        std::string warning = c.warning;
+        if (const size_t at = warning.find('%'); at != std::string::npos)
+            warning.replace(at, 1, kept.string());
+        EXPECT_EQ(err.Text(), warning.empty() ? "" : Warning(path, warning));
         if (c.written)
         {
             EXPECT_EQ(ReadAll(path), "[Window][Saved]\n");
@@ -87,12 +92,114 @@ TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadAndAnythingElseIsLeftAs
         else
         {
             EXPECT_EQ(fs::symlink_status(path).type(), before);
-            if (before == fs::file_type::regular)
-            {
-                EXPECT_EQ(fs::file_size(path), kMaxUiSettingsBytes + 1);
-            }
+        }
+        // Only the file over the bound is kept, whole.
+        EXPECT_EQ(fs::exists(kept), c.warning.find('%') != std::string::npos);
+        if (fs::exists(kept))
+        {
+            EXPECT_TRUE(ReadAll(kept) == tooLarge);
         }
     }
+}
+
+// A file over the bound is kept under the first name that is free, never over an earlier kept
+// one; the UI's own settings then take its place, so the next start reads them and says nothing.
+TEST(UiSettingsFile, AnOversizeFileIsKeptUnderAFreeNameAndTheNextStartReadsTheSavedSettings)
+{
+    const ZetorvinTest::ScratchFolder folder("ui-settings-kept");
+    const fs::path path = folder.path / "imgui.ini";
+    const std::string tooLarge(size_t(kMaxUiSettingsBytes) + 1, ';');
+    EXPECT_EQ(KeptOversizeName(path.string(), 1), path.string() + ".oversize");
+    EXPECT_EQ(KeptOversizeName(path.string(), 2), path.string() + ".oversize.2");
+    WriteText(path.string() + ".oversize", "kept first");
+    WriteText(path.string() + ".oversize.2", "kept second");
+    WriteText(path, tooLarge);
+    {
+        UiSettingsFile file(path.string());
+        const CerrCapture err;
+        EXPECT_EQ(file.Read(), std::nullopt);
+        file.Write(kSettings);
+        EXPECT_EQ(err.Text(), Warning(path, "is larger than 1 MiB: it is kept as [" + path.string() +
+                                                ".oversize.3] and the UI starts with its defaults"));
+    }
+    EXPECT_EQ(ReadAll(path.string() + ".oversize"), "kept first");
+    EXPECT_EQ(ReadAll(path.string() + ".oversize.2"), "kept second");
+    EXPECT_TRUE(ReadAll(path.string() + ".oversize.3") == tooLarge);
+    {
+        UiSettingsFile file(path.string());
+        const CerrCapture err;
+        EXPECT_EQ(file.Read(), kSettings);
+        EXPECT_EQ(err.Text(), "");
+    }
+
+    // With every kept name taken the file stays where it is, and is not written over either.
+    for (unsigned number = 4; number <= kMaxKeptOversizeFiles; ++number)
+        WriteText(KeptOversizeName(path.string(), number), "kept");
+    WriteText(path, tooLarge);
+    UiSettingsFile file(path.string());
+    const CerrCapture err;
+    EXPECT_EQ(file.Read(), std::nullopt);
+    file.Write(kSettings);
+    EXPECT_EQ(err.Text(), Warning(path, "is larger than 1 MiB and cannot be kept aside ([" + path.string() +
+                                            ".oversize] to [" + path.string() +
+                                            ".oversize.100] are all there): it is left as it is and the "
+                                            "UI starts with its defaults, without saving them"));
+    EXPECT_TRUE(ReadAll(path) == tooLarge);
+    EXPECT_EQ(ReadAll(path.string() + ".oversize.100"), "kept");
+}
+
+// A file that cannot be moved (here its kept name is longer than a file name may be) stays
+// where it is, and the UI does not write over it.
+TEST(UiSettingsFile, AnOversizeFileThatCannotBeKeptIsLeftAsItIs)
+{
+    const ZetorvinTest::ScratchFolder folder("ui-settings-unkept");
+    const fs::path path = folder.path / (std::string(245, 'a') + ".ini");
+    const std::string tooLarge(size_t(kMaxUiSettingsBytes) + 1, ';');
+    WriteText(path, tooLarge);
+    UiSettingsFile file(path.string());
+    const CerrCapture err;
+    EXPECT_EQ(file.Read(), std::nullopt);
+    file.Write(kSettings);
+    EXPECT_EQ(err.Text(), Warning(path, "is larger than 1 MiB and cannot be kept aside ([" + path.string() +
+                                            ".oversize]: File name too long): it is left as it is and the UI "
+                                            "starts with its defaults, without saving them"));
+    EXPECT_TRUE(ReadAll(path) == tooLarge);
+}
+
+// The UI's settings can outgrow the bound (a file just under it, read and saved again with the
+// panel's own entry): they are not written, since the next start would refuse them, and the file
+// keeps the settings it had. Said once; settings within the bound are written again.
+TEST(UiSettingsFile, SettingsOverTheBoundAreNotWrittenAndTheFileKeepsWhatItHad)
+{
+    const ZetorvinTest::ScratchFolder folder("ui-settings-large");
+    const fs::path path = folder.path / "imgui.ini";
+    WriteText(path, kSettings);
+    UiSettingsFile file(path.string());
+    const CerrCapture err;
+    EXPECT_EQ(file.Read(), kSettings);
+    const std::string tooLarge(size_t(kMaxUiSettingsBytes) + 101, ';');
+    for (int save = 0; save < 3; ++save)
+        file.Write(tooLarge);
+    EXPECT_EQ(err.Text(), Warning(path, "is not written: the UI settings are 1048677 bytes, more than the "
+                                        "1 MiB a settings file may hold, and are not saved"));
+    EXPECT_EQ(ReadAll(path), kSettings);
+    const std::string largest(size_t(kMaxUiSettingsBytes), ';');
+    file.Write(largest);
+    EXPECT_TRUE(ReadAll(path) == largest);
+}
+
+// A read that fails (an I/O error: /proc/self/mem is a regular file whose first page is never
+// mapped) is said once, and the UI starts without the file and does not write over it.
+TEST(UiSettingsFile, AFileWhoseReadFailsIsSetAsideWithOneLine)
+{
+    const fs::path path = "/proc/self/mem";
+    ASSERT_TRUE(fs::is_regular_file(path));
+    UiSettingsFile file(path.string());
+    const CerrCapture err;
+    EXPECT_EQ(file.Read(), std::nullopt);
+    file.Write(kSettings);
+    EXPECT_EQ(err.Text(),
+              Warning(path, "cannot be read: it is set aside and the UI starts with its defaults"));
 }
 
 // A save that fails (a full disk, a folder that is gone) is said once, whatever the number of
