@@ -130,9 +130,24 @@ std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, boo
 
 namespace
 {
+// " " and the working folder's name, or nothing when it cannot be had: the failure being
+// reported is the file's, and a second one while it is put into words would hide it.
+std::string NamedFolder(const WorkingFolderSource& workingFolder)
+{
+    try
+    {
+        const std::string name = workingFolder();
+        return name.empty() ? "" : " " + name;
+    }
+    catch (const std::exception&)
+    {
+        return "";
+    }
+}
+
 // Why a path that is no regular file cannot be read, where the plain message would leave a user
 // guessing; empty for a file that is simply missing from a present folder.
-std::string UnreadablePathReason(const std::string& path, const std::string& workingFolder)
+std::string UnreadablePathReason(const std::string& path, const WorkingFolderSource& workingFolder)
 {
     namespace fs = std::filesystem;
     if (std::string notRegular = NotARegularFileReason(path); !notRegular.empty())
@@ -141,19 +156,20 @@ std::string UnreadablePathReason(const std::string& path, const std::string& wor
     // A relative path whose first folder is missing: the program was most likely started outside
     // its run folder.
     const fs::path relative(path);
-    if (relative.is_relative() && !workingFolder.empty() && relative.begin() != relative.end() &&
+    if (relative.is_relative() && workingFolder && relative.begin() != relative.end() &&
         std::next(relative.begin()) != relative.end())
     {
         const fs::path first = *relative.begin();
         if (!fs::exists(first, error))
-            return "no " + first.generic_string() + "/ folder in the working folder " + workingFolder;
+            return "no " + first.generic_string() + "/ folder in the working folder" +
+                   NamedFolder(workingFolder);
     }
     return "";
 }
 } // namespace
 
 std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path, std::string* reason,
-                                                  const std::string& workingFolder)
+                                                  const WorkingFolderSource& workingFolder)
 {
     // A folder opens like a file on some systems and then reports a meaningless size, and a pipe
     // would block the read.

@@ -4,6 +4,7 @@
 // that the decoder's handling of damaged files can be tested and fuzzed on its own.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -58,10 +59,16 @@ std::optional<DecodedSize> DecodeImageAppend(std::span<const uint8_t> bytes, boo
                                              std::vector<uint32_t>& texels, ImageCheck* refusal = nullptr,
                                              uint32_t maxDimension = kNoDimensionLimit);
 
+// The working folder, asked for only to name it in the reason of a failed read; it may throw
+// (the folder's name may not be spelt in the narrow character set), and the reason then leaves
+// the folder unnamed.
+using WorkingFolderSource = std::function<std::string()>;
+
 // The whole content of an image file; none when the path is not a regular file or cannot be read.
 // Then `reason`, when given, says why where a user could not tell: the path is a folder or no
-// regular file, or its first folder (the run folder's "Resources/") is not in `workingFolder`.
+// regular file, or its first folder (the run folder's "Resources/") is not in the working
+// folder, which `workingFolder` gives. A file that is read never asks for the working folder.
 std::optional<std::vector<uint8_t>> ReadImageFile(const std::string& path, std::string* reason = nullptr,
-                                                  const std::string& workingFolder = "");
+                                                  const WorkingFolderSource& workingFolder = {});
 
 } // namespace Zetorvin

@@ -6,6 +6,7 @@
 #include "ZeDevice.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace Zetorvin
@@ -32,11 +33,26 @@ namespace
     throw std::runtime_error("ZETORVIN ERROR::Details or Data have not been properly gathered");
 }
 
+// The working folder as a failed load names it: the one the catalogue reads, or, where its
+// name cannot be spelt in the code page (which makes that reading throw on Windows), its UTF-8
+// spelling. Asked for only once a load has failed.
+std::string WorkingFolderForMessage()
+{
+    try
+    {
+        return ResourcePaths::WorkingDirectory();
+    }
+    catch (const std::exception&)
+    {
+        const std::u8string name = std::filesystem::current_path().u8string();
+        return std::string(name.begin(), name.end());
+    }
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::string reason;
-    std::optional<std::vector<uint8_t>> bytes =
-        ReadImageFile(path, &reason, ResourcePaths::WorkingDirectory());
+    std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path, &reason, WorkingFolderForMessage);
     if (!bytes)
         FailLoad(path, reason);
     return std::move(*bytes);

@@ -1,4 +1,5 @@
-// What the image decoder decides from a file's bytes and header before it decodes a texel.
+// What the image decoder decides from a file's bytes and header before it decodes a texel, and
+// when the image reader asks for the working folder.
 #include "TestImages.hpp"
 
 #include "ImageDecode.hpp"
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 using namespace Zetorvin;
@@ -128,4 +130,36 @@ TEST(ImageCheck, OversizeIsEitherSideBeyondItsLimit)
               "is 16385 x 2 texels, beyond the device's limit of 16384 x 8192");
     EXPECT_EQ(OversizeReason(2, 8193, 16384, 8192),
               "is 2 x 8193 texels, beyond the device's limit of 16384 x 8192");
+}
+
+// Only the reason of a failed read names the working folder; a read that succeeds, or fails for
+// another reason, never asks for it, and a folder that cannot be had leaves it unnamed.
+TEST(ImageFileRead, AsksForTheWorkingFolderOnlyToNameItWhereResourcesAreMissing)
+{
+    ScratchFolder folder("image_read");
+    const std::string present = folder.File("dot.tga");
+    WriteBytes(present, EncodeTga(1, 1, 4, Uniform(1, 1, 4, 0xFFFFFFFFu), false));
+    int asked = 0;
+    const WorkingFolderSource counted = [&asked]
+    {
+        ++asked;
+        return std::string("/the/run/folder");
+    };
+    std::string reason = "untouched";
+    EXPECT_TRUE(ReadImageFile(present, &reason, counted));
+    EXPECT_EQ(asked, 0);
+    EXPECT_FALSE(ReadImageFile(folder.File("missing.tga"), &reason, counted));
+    EXPECT_EQ(reason, "");
+    EXPECT_FALSE(ReadImageFile(folder.path.string(), &reason, counted));
+    EXPECT_EQ(reason, "it is a folder");
+    EXPECT_EQ(asked, 0);
+
+    EXPECT_FALSE(ReadImageFile("NoSuchFolderHere/Textures/dot.tga", &reason, counted));
+    EXPECT_EQ(reason, "no NoSuchFolderHere/ folder in the working folder /the/run/folder");
+    EXPECT_EQ(asked, 1);
+
+    const WorkingFolderSource unreadable = []() -> std::string
+    { throw std::runtime_error("ZETORVIN ERROR::Failed to read the working directory!"); };
+    EXPECT_FALSE(ReadImageFile("NoSuchFolderHere/Textures/dot.tga", &reason, unreadable));
+    EXPECT_EQ(reason, "no NoSuchFolderHere/ folder in the working folder");
 }
