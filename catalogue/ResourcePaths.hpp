@@ -12,7 +12,9 @@ struct ResourcePaths
     // The process's working directory as a narrow-character path, taken on the first call and
     // kept. Nothing is taken before main: where the narrow character set cannot spell the folder's
     // name (a Windows code page), or there is no working directory, the call raises a
-    // runtime_error naming the failure instead of ending the process before main.
+    // runtime_error naming the failure instead of ending the process before main. The engine
+    // reads it only to name the folder in the message of a file it could not find, so a folder
+    // of such a name fails no load that would otherwise succeed.
     static const std::string& WorkingDirectory();
     static const std::string modelsFolder;
     static const std::string shaderFolder;

@@ -163,6 +163,22 @@ VkSamplerCreateInfo MakeSamplerInfo(const TextureInfo& info, uint32_t mipLevels,
     return samplerInfo;
 }
 
+uint32_t FileImageDimensionLimit(const VkPhysicalDeviceLimits& limits, uint32_t kind)
+{
+    const std::optional<TextureKindUsage> usage = UsageForKind(kind);
+    const bool cubeFace = usage && (usage->createFlags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT);
+    return cubeFace ? limits.maxImageDimensionCube : limits.maxImageDimension2D;
+}
+
+std::string OversizeReason(uint32_t width, uint32_t height, uint32_t maxWidth, uint32_t maxHeight)
+{
+    if (width <= maxWidth && height <= maxHeight)
+        return {};
+    return "is " + std::to_string(width) + " x " + std::to_string(height) +
+           " texels, beyond the device's limit of " + std::to_string(maxWidth) + " x " +
+           std::to_string(maxHeight);
+}
+
 bool IsPngData(std::span<const uint8_t> data)
 {
     static constexpr uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
 
 #include <vulkan/vulkan.h>
 
@@ -68,6 +69,16 @@ std::array<uint32_t, 4> SingleLevelViewLevels(uint32_t mipLevels);
 // The texture's sampler: the entry's filter and address mode, linear mip blending, anisotropy
 // at the given maximum, no compare, LOD 0 to the level count, opaque black border.
 VkSamplerCreateInfo MakeSamplerInfo(const TextureInfo& info, uint32_t mipLevels, float maxAnisotropy);
+
+// The longest side that an image file's texels may have on a device of these limits, checked
+// against the file's header before a texel is decoded: maxImageDimensionCube for the faces of a
+// kind whose image is cube-compatible, maxImageDimension2D for any other kind (an unknown kind
+// included; it is refused once the texture's usage is set).
+uint32_t FileImageDimensionLimit(const VkPhysicalDeviceLimits& limits, uint32_t kind);
+
+// Why an image of width x height texels cannot be made within maxWidth x maxHeight: "is W x H
+// texels, beyond the device's limit of MW x MH"; empty when it fits.
+std::string OversizeReason(uint32_t width, uint32_t height, uint32_t maxWidth, uint32_t maxHeight);
 
 // True when the TGA data holds the header, the id field, the colour map and every pixel (for
 // run-length images: every packet) that the header describes.

@@ -6,6 +6,7 @@
 #include "ZeDevice.hpp"
 
 #include <cstring>
+#include <filesystem>
 #include <stdexcept>
 
 namespace Zetorvin
@@ -21,16 +22,37 @@ namespace
                              (reason.empty() ? "" : ": " + reason));
 }
 
+// An image larger than the device makes: `oversize` is OversizeReason's size and limit.
+[[noreturn]] void FailSize(const std::string& name, const std::string& oversize)
+{
+    throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image! [" + name + "] " + oversize);
+}
+
 [[noreturn]] void FailGathered()
 {
     throw std::runtime_error("ZETORVIN ERROR::Details or Data have not been properly gathered");
 }
 
+// The working folder as a failed load names it: the one the catalogue reads, or, where its
+// name cannot be spelt in the code page (which makes that reading throw on Windows), its UTF-8
+// spelling. Asked for only once a load has failed.
+std::string WorkingFolderForMessage()
+{
+    try
+    {
+        return ResourcePaths::WorkingDirectory();
+    }
+    catch (const std::exception&)
+    {
+        const std::u8string name = std::filesystem::current_path().u8string();
+        return std::string(name.begin(), name.end());
+    }
+}
+
 std::vector<uint8_t> ReadWholeFile(const std::string& path)
 {
     std::string reason;
-    std::optional<std::vector<uint8_t>> bytes =
-        ReadImageFile(path, &reason, ResourcePaths::WorkingDirectory());
+    std::optional<std::vector<uint8_t>> bytes = ReadImageFile(path, &reason, WorkingFolderForMessage);
     if (!bytes)
         FailLoad(path, reason);
     return std::move(*bytes);
@@ -87,10 +109,16 @@ void ZeTexture::Builder::Release()
 void ZeTexture::Builder::LoadFile(const std::string& path, bool flipVertically)
 {
     const std::vector<uint8_t> bytes = ReadWholeFile(path);
-    std::string reason;
-    const std::optional<DecodedSize> size = DecodeImageAppend(bytes, flipVertically, pixels, &reason);
+    // The size in the file's header is checked against the device before a texel is decoded: a
+    // few megabytes of run-length data can describe gigabytes of texels.
+    ImageCheck refusal;
+    const std::optional<DecodedSize> size =
+        DecodeImageAppend(bytes, flipVertically, pixels, &refusal,
+                          FileImageDimensionLimit(device.properties.limits, details.info.kind));
+    if (!size && refusal.fault == ImageFault::TooLarge)
+        FailSize(path, refusal.reason);
     if (!size)
-        FailLoad(path, reason);
+        FailLoad(path, refusal.reason);
     details.width = size->width;
     details.height = size->height;
     details.channels = size->channels;
@@ -133,15 +161,14 @@ void ZeTexture::Builder::CheckDeviceSupport(VkFormat format) const
         !(createFlags & VK_IMAGE_CREATE_CUBE_COMPATIBLE_BIT) || details.width == details.height;
     // More levels than the extent halves into is no valid image.
     const bool chainFits = details.mipLevels <= FullMipCount(details.width, details.height);
-    // An image file larger than the device allows is the user's to fix: say which and by how much.
-    if (result == VK_SUCCESS &&
-        (details.width > limits.maxExtent.width || details.height > limits.maxExtent.height))
-        throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image! [" +
-                                 (details.path == "Invalid" ? details.info.name : details.path) + "] is " +
-                                 std::to_string(details.width) + " x " + std::to_string(details.height) +
-                                 " texels, beyond the device's limit of " +
-                                 std::to_string(limits.maxExtent.width) + " x " +
-                                 std::to_string(limits.maxExtent.height));
+    // An image larger than the device allows is the user's to fix: say which and by how much.
+    // (A file's header has met the device's general limit already; a format's own may be lower.)
+    const std::string oversize =
+        result == VK_SUCCESS
+            ? OversizeReason(details.width, details.height, limits.maxExtent.width, limits.maxExtent.height)
+            : std::string();
+    if (!oversize.empty())
+        FailSize(details.path == "Invalid" ? details.info.name : details.path, oversize);
     if (!fits || !cubeShaped || !chainFits)
         throw std::runtime_error("ZETORVIN ERROR::Failed to Create Image!");
     if (details.mipLevels > 1)

@@ -24,7 +24,9 @@ public:
     Builder& operator=(const Builder&) = delete;
 
     // Decodes one TGA or PNG file to 8-bit RGBA and appends its texels; `details` then
-    // describes this file. The vertical-flip setting of the decoder is global and stays.
+    // describes this file. The vertical-flip setting of the decoder is global and stays. A file
+    // whose header gives a side beyond the device's limit for the kind is refused before any
+    // texel is decoded.
     void LoadFile(const std::string& path, bool flipVertically);
     // Sets aspect, usage, image and view type, create flags and layer count from the kind.
     void SetUsageByType();

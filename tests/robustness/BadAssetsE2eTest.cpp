@@ -4,6 +4,7 @@
 // build, from AddressSanitizer, whose reports go to standard error too).
 #include "DemoDriver.hpp"
 #include "FontDamage.hpp"
+#include "TestImages.hpp"
 #include "ValidationLog.hpp"
 
 #include <gtest/gtest.h>
@@ -185,6 +186,24 @@ Breaker TgaOfSize(uint16_t width, uint16_t height)
     };
 }
 
+// Bytes of the texture tests' making in place of the file.
+Breaker Encoded(std::vector<uint8_t> (*make)())
+{
+    return [make](const fs::path&, const fs::path& broken) { WriteBytes(broken, make()); };
+}
+
+std::vector<uint8_t> CutShortPng()
+{
+    std::vector<uint8_t> png = EncodePng(64, 32, 4, Uniform(64, 32, 4, 0xFF4080C0u));
+    png.resize(png.size() / 2);
+    return png;
+}
+
+std::vector<uint8_t> FarTooLargeTga()
+{
+    return UniformRunLengthTga(16385, 16385);
+}
+
 // The built file up to the first line that begins with `record`.
 Breaker CutBefore(std::string record)
 {
@@ -253,16 +272,20 @@ const char* const modelPath = "Resources/Models/volumetric_hologram_demo.obj";
 
 const BadAsset badAssets[] = {
     {"TruncatedTexture", "Resources/Textures/Hologram_BC.tga", Truncated(1000), 1,
-     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]: it is cut short: it "
+     "holds less than the 256 x 256 image its header describes"},
     {"TextureThatIsNoImage", "Resources/Textures/Hologram_Pattern.tga",
      Text("not an image, only words about one\n"), 1,
      "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: unknown image "
      "type"},
     {"TextureHeaderPromisingMoreThanTheFileHolds", "Resources/Textures/Heightmap_H.tga", HugeTgaHeader(), 1,
-     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Heightmap_H.tga]: it is cut short: it "
+     "holds less than the 60000 x 60000 image its header describes"},
     // The icon is also one of the application's textures: the texture loader meets it first.
     {"BrokenIcon", "Resources/Textures/ZetorvinLogo.tga", Truncated(4000), 1,
-     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]"},
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]: it is cut short: "
+     "it "
+     "holds less than the 256 x 256 image its header describes"},
     // Another format under the engine's name: the decoder says why it refuses the file.
     {"JpegUnderATgaName", "Resources/Textures/Hologram_Pattern.tga",
      Text(std::string("\xFF\xD8\xFF\xE0\x00\x10JFIF\x00\x01\x01\x00\x00\x01\x00\x01\x00\x00\xFF\xD9", 22)), 1,
@@ -297,6 +320,18 @@ const BadAsset badAssets[] = {
     {"TextureThatIsAPipe", "Resources/Textures/Hologram_Pattern.tga", Pipe(), 1,
      "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: it is not a "
      "regular file"},
+    // Judged from the header before a texel is decoded: an empty file, a PNG cut short under the
+    // engine's name, and ten megabytes of run-length data that describe a gigabyte of texels.
+    {"EmptyTexture", "Resources/Textures/Hologram_BC.tga", Text(""), 1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_BC.tga]: it is empty"},
+    {"CutShortPngUnderATgaName", "Resources/Textures/Hologram_Pattern.tga", Encoded(CutShortPng), 1,
+     "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/Hologram_Pattern.tga]: it is cut "
+     "short: "
+     "it holds less than the 64 x 32 image its header describes"},
+    {"RunLengthTextureFarBeyondTheDevice", "Resources/Textures/Heightmap_H.tga", Encoded(FarTooLargeTga), 1,
+     "ZETORVIN ERROR::Failed to Create Image! [Resources/Textures/Heightmap_H.tga] is 16385 x 16385 texels, "
+     "beyond the device's limit of ",
+     false, nullptr, true},
     {"ModelWithABrokenFace", modelPath, Text(ObjWithFace("f 0 1 2")), 1,
      "ZETORIVN ERROR:: A zero value index found (will have a value of -1 for normal and tex indices. Line "
      "8). "

@@ -52,10 +52,12 @@ class CubeFaces : public ValidatedTest
 
 TEST_F(CubeFaces, ABrokenOrMissingFaceStopsTheListWithTheLoadersMessage)
 {
-    const BrokenFace cases[] = {{"first face missing", 0, Missing},
-                                {"last face missing", 5, Missing},
-                                {"top face cut short", 2, Truncated},
-                                {"back face no image", 5, NotAnImage, ": unknown image type"}};
+    const BrokenFace cases[] = {
+        {"first face missing", 0, Missing},
+        {"last face missing", 5, Missing},
+        {"top face cut short", 2, Truncated,
+         ": it is cut short: it holds less than the 4 x 4 image its header describes"},
+        {"back face no image", 5, NotAnImage, ": unknown image type"}};
     for (const BrokenFace& c : cases)
     {
         SCOPED_TRACE(c.label);

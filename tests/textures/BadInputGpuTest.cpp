@@ -16,6 +16,8 @@ namespace
 constexpr const char* LoadFailure = "ZETORVIN ERROR::Failed to load Texture File!";
 constexpr const char* CreateFailure = "ZETORVIN ERROR::Failed to Create Image!";
 
+const char* const cutShort16 = "it is cut short: it holds less than the 16 x 16 image its header describes";
+
 std::vector<uint8_t> Truncated(std::vector<uint8_t> bytes, size_t keep)
 {
     bytes.resize(keep);
@@ -38,11 +40,19 @@ std::vector<uint8_t> Noise(int width, int height)
 struct BadFile
 {
     const char* label;
-    std::function<std::vector<uint8_t>(uint32_t maxDimension)> bytes; // no function: no file at all
+    // No function: no file at all. `maxDimension` is the device's limit for the kind's files.
+    std::function<std::vector<uint8_t>(uint32_t maxDimension)> bytes;
     uint32_t kind;
     const char* message;          // null: the size check's message, with the file's size and the limit
     const char* reason = nullptr; // behind the load message's path, where one is known
 };
+
+// The longest side of a file texture of the kind on this device: cube faces have their own limit.
+uint32_t FileLimit(ZeDevice& device, uint32_t kind)
+{
+    const VkPhysicalDeviceLimits& limits = device.properties.limits;
+    return kind == 5 ? limits.maxImageDimensionCube : limits.maxImageDimension2D;
+}
 
 // The limit of an image of the kind's usage and format on this device.
 VkExtent3D ExtentLimit(ZeDevice& device, uint32_t kind, VkFormat format)
@@ -68,25 +78,26 @@ const std::vector<BadFile>& BadFiles()
     static const std::vector<BadFile> files = {
         {"missing", nullptr, 0, LoadFailure},
         {"a folder", nullptr, 0, LoadFailure, "it is a folder"},
-        {"empty", [](uint32_t) { return std::vector<uint8_t>{}; }, 0, LoadFailure},
+        {"empty", [](uint32_t) { return std::vector<uint8_t>{}; }, 0, LoadFailure, "it is empty"},
         {"not an image", [](uint32_t) { return std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o', '\n'}; }, 0,
-         LoadFailure},
+         LoadFailure, "unknown image type"},
         {"TGA header only",
-         [](uint32_t) { return Truncated(EncodeTga(16, 16, 4, Noise(16, 16), false), 18); }, 0, LoadFailure},
+         [](uint32_t) { return Truncated(EncodeTga(16, 16, 4, Noise(16, 16), false), 18); }, 0, LoadFailure,
+         cutShort16},
         {"truncated TGA",
          [](uint32_t)
          {
              auto full = EncodeTga(16, 16, 4, Noise(16, 16), false);
              return Truncated(full, full.size() - 40);
          },
-         0, LoadFailure},
+         0, LoadFailure, cutShort16},
         {"truncated run-length TGA",
          [](uint32_t)
          {
              auto full = EncodeTga(16, 16, 4, Noise(16, 16), true);
              return Truncated(full, full.size() / 2);
          },
-         0, LoadFailure},
+         0, LoadFailure, cutShort16},
         {"TGA of 13 bits per pixel",
          [](uint32_t)
          {
@@ -109,7 +120,10 @@ const std::vector<BadFile>& BadFiles()
              auto full = EncodePng(16, 16, 4, Noise(16, 16));
              return Truncated(full, full.size() / 2);
          },
-         4, LoadFailure},
+         4, LoadFailure, cutShort16},
+        {"PNG cut inside its header",
+         [](uint32_t) { return Truncated(EncodePng(16, 16, 4, Noise(16, 16)), 20); }, 4, LoadFailure,
+         "it is cut short inside its header"},
         {"PNG with a broken zlib stream",
          [](uint32_t)
          {
@@ -143,6 +157,10 @@ const std::vector<BadFile>& BadFiles()
          [](uint32_t maxDimension)
          { return EncodeTga(static_cast<int>(maxDimension) + 1, 1, 4, Noise(maxDimension + 1, 1), true); },
          0, nullptr},
+        {"cube face wider than the device allows",
+         [](uint32_t maxDimension)
+         { return EncodeTga(static_cast<int>(maxDimension) + 1, 1, 4, Noise(maxDimension + 1, 1), true); },
+         5, nullptr},
     };
     return files;
 }
@@ -158,11 +176,13 @@ protected:
 // reports any image, view, sampler or memory still alive when the device goes.
 TEST_F(BadTextureInput, EveryBadFileGetsItsMessageAndNoHalfMadeTexture)
 {
-    const uint32_t maxDimension = Device().properties.limits.maxImageDimension2D;
-    ASSERT_LT(maxDimension, 65535u) << "a TGA cannot describe an image beyond this device's limit";
+    ASSERT_LT(FileLimit(Device(), 0), 65535u) << "a TGA cannot describe an image beyond this device's limit";
     for (const BadFile& bad : BadFiles())
     {
         SCOPED_TRACE(bad.label);
+        const uint32_t maxDimension = FileLimit(Device(), bad.kind);
+        if (maxDimension >= 65535u)
+            continue; // beyond what a TGA can describe
         const std::string path = folder.File(std::string(bad.label) + ".img");
         if (bad.bytes)
             WriteBytes(path, bad.bytes(maxDimension));
@@ -182,8 +202,7 @@ TEST_F(BadTextureInput, EveryBadFileGetsItsMessageAndNoHalfMadeTexture)
             const std::string expected =
                 bad.message ? std::string(bad.message) + " [" + path + "]" +
                                   (bad.reason ? std::string(": ") + bad.reason : "")
-                            : SizeFailure(path, maxDimension + 1, 1,
-                                          ExtentLimit(Device(), bad.kind, VK_FORMAT_R8G8B8A8_SRGB));
+                            : SizeFailure(path, maxDimension + 1, 1, {maxDimension, maxDimension, 1});
             EXPECT_EQ(error.what(), expected);
         }
     }
@@ -336,4 +355,27 @@ TEST_F(BadTextureInput, ViewsOfLevelsOrSlotsThatDoNotExistAreRefused)
             << "mip " << c.mip << (c.singleLevel ? " single" : " main") << ", " << c.slots << " slots";
     }
     builder.handles.mipViews.clear();
+}
+
+// Ten megabytes of run-length data that describe more texels a side than the device takes are
+// refused from the header: the load itself fails and nothing is decoded (decoding would take
+// 16385 x 16385 x 4 bytes twice over before the image was refused).
+TEST_F(BadTextureInput, FileBeyondTheDeviceIsRefusedFromItsHeaderBeforeATexelIsDecoded)
+{
+    const uint32_t maxDimension = FileLimit(Device(), 0);
+    ASSERT_LT(maxDimension, 65535u) << "a TGA cannot describe an image beyond this device's limit";
+    const uint32_t side = maxDimension + 1;
+    const std::string path = folder.File("run-length.tga");
+    WriteBytes(path, UniformRunLengthTga(static_cast<uint16_t>(side), static_cast<uint16_t>(side)));
+    ZeTexture::Builder builder(Device(), TextureInfo{"run-length.tga", 0, 1, 0, 0, 0});
+    try
+    {
+        builder.LoadFile(path, true);
+        ADD_FAILURE() << "decoded";
+    }
+    catch (const std::runtime_error& error)
+    {
+        EXPECT_EQ(error.what(), SizeFailure(path, side, side, {maxDimension, maxDimension, 1}));
+    }
+    EXPECT_TRUE(builder.pixels.empty());
 }

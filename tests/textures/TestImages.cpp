@@ -3,6 +3,7 @@
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <stdexcept>
@@ -32,6 +33,27 @@ std::vector<uint8_t> EncodePng(int width, int height, int channels, const std::v
 {
     std::vector<uint8_t> bytes;
     stbi_write_png_to_func(Append, &bytes, width, height, channels, texels.data(), width * channels);
+    return bytes;
+}
+
+std::vector<uint8_t> UniformRunLengthTga(uint16_t width, uint16_t height)
+{
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 10; // true colour, run-length
+    bytes[12] = static_cast<uint8_t>(width);
+    bytes[13] = static_cast<uint8_t>(width >> 8);
+    bytes[14] = static_cast<uint8_t>(height);
+    bytes[15] = static_cast<uint8_t>(height >> 8);
+    bytes[16] = 32;
+    bytes[17] = 8; // eight alpha bits
+    uint64_t left = uint64_t{width} * height;
+    bytes.reserve(bytes.size() + (left + 127) / 128 * 5);
+    while (left > 0)
+    {
+        const uint64_t run = std::min<uint64_t>(left, 128);
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(0x80 | (run - 1)), 0x60, 0x70, 0x80, 0xFF});
+        left -= run;
+    }
     return bytes;
 }
 

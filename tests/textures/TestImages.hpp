@@ -13,6 +13,9 @@ namespace ZetorvinTest
 std::vector<uint8_t> EncodeTga(int width, int height, int channels, const std::vector<uint8_t>& texels,
                                bool runLength);
 std::vector<uint8_t> EncodePng(int width, int height, int channels, const std::vector<uint8_t>& texels);
+// A run-length TGA of `width` x `height` equal 32-bit texels, in repeat packets of up to 128
+// texels of five bytes each: ten megabytes describe an image of a gigabyte.
+std::vector<uint8_t> UniformRunLengthTga(uint16_t width, uint16_t height);
 void WriteBytes(const std::filesystem::path& path, const std::vector<uint8_t>& bytes);
 
 // `width` x `height` texels of `channels` bytes, all equal to `texel` (its first `channels` bytes).
