@@ -212,7 +212,8 @@ TEST_F(DemoE2e, AMissingAssetEndsStartUpWithItsMessage)
         // The logo is loaded as a texture before it becomes the window's icon, so a broken file
         // already ends the texture loading.
         {"ZetorvinLogo.tga", "not an image",
-         "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]\n"},
+         "ZETORVIN ERROR::Failed to load Texture File! [Resources/Textures/ZetorvinLogo.tga]: "
+         "unknown image type\n"},
     };
     for (const Case& c : cases)
     {
