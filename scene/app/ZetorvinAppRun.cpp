@@ -211,7 +211,7 @@ void ZetorvinApp::EndRun(RunState& run)
         throw std::runtime_error(
             "ZETORVIN ERROR::The reference picture " + run.switches.referencePath +
             " was not written: the run ended after " + std::to_string(renderer.frameCounter) + " of the " +
-            std::to_string(run.switches.referenceFrames) + " frames of " + "ZETORVIN_REFERENCE_FRAMES");
+            std::to_string(run.switches.referenceFrames) + " frames of ZETORVIN_REFERENCE_FRAMES");
 }
 
 void ZetorvinApp::RecordFrame(RunState& run)
