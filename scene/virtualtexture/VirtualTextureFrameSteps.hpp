@@ -5,6 +5,7 @@
 #include "ZeWorker.hpp"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace Zetorvin
@@ -119,7 +120,7 @@ PageRenderStep RenderWaitingPages(VirtualTextureFrames& frames, const ZeWorker& 
     if (step == PageRenderStep::None)
         return step;
     PagesToRender(step, component, frames.pagesToRender);
-    render(static_cast<const std::vector<PageRef>&>(frames.pagesToRender));
+    render(std::as_const(frames.pagesToRender));
     MoveRenderedPages(component);
     frames.atlasReplaced = false;
     return step;
