@@ -11,6 +11,7 @@
 #include "ClearedFrame.hpp"
 #include "CountingNew.hpp"
 #include "FramePlan.hpp"
+#include "FrameRules.hpp"
 #include "WindowSettings.hpp"
 #include "ZeDevice.hpp"
 #include "ZeRenderer.hpp"
@@ -128,23 +129,19 @@ int main(int argc, char** argv)
         ZetorvinApp app;
         const auto built = Clock::now();
         ZetorvinTest::AppFrames demo(app);
-        while (!app.renderer.BeginFrame())
-            ;
-        demo.Record(0.0f, 0.0f);
-        app.renderer.EndFrame();
+        while (app.renderer.frameCounter == 0)
+            app.RunFrame(demo.run);
         const auto presented = Clock::now();
+        // The render targets alone, then the whole rebuild after a re-creation (render targets,
+        // materials, objects, pass bindings and worker).
         const auto targetsFrom = Clock::now();
         app.CreateRenderTargets();
         const auto targetsTo = Clock::now();
-        app.CreateMaterials();
-        app.CreateObjects();
-        app.BindPassMaterials();
-        demo.handOver.Forget();
-        demo.run.atlasReplaced = true;
+        app.RebuildPassResources(demo.run);
         const auto rebuilt = Clock::now();
         std::printf("Demo start-up: constructor %.1f ms, constructor to first presented frame %.1f ms\n",
                     Milliseconds(constructed, built), Milliseconds(constructed, presented));
-        std::printf("Demo re-creation: render targets %.1f ms, materials + objects + pass bindings %.1f ms\n",
+        std::printf("Demo re-creation: render targets %.1f ms, whole rebuild %.1f ms\n",
                     Milliseconds(targetsFrom, targetsTo), Milliseconds(targetsTo, rebuilt));
 
         float time = 0.0f;
@@ -153,7 +150,9 @@ int main(int argc, char** argv)
                       [&]
                       {
                           time += 1.0f / 60.0f;
-                          demo.Record(time, 1.0f / 60.0f);
+                          demo.run.frameTime = FrameTime{time, 1.0f / 60.0f, 0.0f};
+                          app.BeginUiFrame();
+                          app.RecordFrame(demo.run);
                       });
     }
     catch (const std::exception& error)

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <stdexcept>
+#include <string>
 
 namespace Zetorvin
 {
@@ -52,6 +53,13 @@ DemoSwitches ReadDemoSwitches(const std::function<const char*(const char*)>& loo
     if (!limit.empty())
         switches.frameLimit = FrameCount("ZETORVIN_FRAME_LIMIT", limit);
     switches.memoryLogPath = Value(lookup, "ZETORVIN_MEMORY_LOG");
+    // A limit that ends a reference run before its picture is taken would end it without one.
+    if (switches.Reference() && switches.frameLimit != 0 && switches.frameLimit < switches.referenceFrames)
+        throw std::runtime_error("ZETORVIN ERROR::ZETORVIN_FRAME_LIMIT (" +
+                                 std::to_string(switches.frameLimit) +
+                                 ") ends the run before the reference picture, which is taken after "
+                                 "ZETORVIN_REFERENCE_FRAMES (" +
+                                 std::to_string(switches.referenceFrames) + ") frames");
     return switches;
 }
 

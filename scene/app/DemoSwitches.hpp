@@ -8,7 +8,8 @@
 //                                   after ZETORVIN_REFERENCE_FRAMES frames (default
 //                                   kDefaultReferenceFrames) the presented frame is written to
 //                                   the file and the demo ends.
-//   ZETORVIN_FRAME_LIMIT=<n>        end after n frames.
+//   ZETORVIN_FRAME_LIMIT=<n>        end after n frames. Below the reference picture's frames
+//                                   it is refused: the run would end without its picture.
 //   ZETORVIN_MEMORY_LOG=<file>      every kMemoryLogInterval frames and at the last frame, a
 //                                   line with the frame, the resident size and the engine's
 //                                   live GPU-object counts.
@@ -52,7 +53,8 @@ struct DemoSwitches
 };
 
 // Reads the switches through `lookup` (the environment's getenv by default); an empty value is
-// no value. Raises for a frame count that is not a whole number from 1 to kMaxSwitchFrames.
+// no value. Raises for a frame count that is not a whole number from 1 to kMaxSwitchFrames, and
+// for a frame limit that would end a reference run before its picture.
 DemoSwitches ReadDemoSwitches(const std::function<const char*(const char*)>& lookup);
 DemoSwitches ReadDemoSwitches();
 

@@ -20,7 +20,6 @@ namespace Zetorvin
 
 class ZeMaterial;
 class ZeParticleSystem;
-struct FrameInfo;
 struct RunState;
 
 // The demo scene: the per-frame uniform sets, render targets, particle systems, pass
@@ -45,10 +44,29 @@ public:
     DemoBindings MakeBindingDescriptions();
     // Writes the bloom and hologram blocks of one frame index from the tuning values.
     void UpdateEffectUniforms(int32_t frameIndex, float time);
-    // Records every pass of the current frame into the renderer's command buffers, in
-    // submission order, with the feedback hand-over in the read-back pass and the rendering of
-    // pending virtual-texture pages in the compute pass.
-    void RecordFrame(RunState& run, const FrameInfo& frame);
+    // Run's steps: StartRun, then RunFrame while the window stays open and it reports true, then
+    // EndRun. Tests and the benchmark take the same steps with a run of their own.
+    //
+    // Before the first frame: binds the pass materials (starting the worker), sets the window
+    // icon and adds the logo, brings the UI up, makes the "RvtManager" entity, uploads its first
+    // page table and reads the start time.
+    void StartRun(RunState& run);
+    // One frame: input (false at once on the quit action), time, camera, the UI frame, then
+    // between BeginFrame and EndFrame the rebuild after a re-creation and the recording; the
+    // switches' picture, memory log and end. False when the loop is to end.
+    bool RunFrame(RunState& run);
+    // After a swap-chain re-creation, before anything of the frame is recorded: render targets,
+    // materials, objects and pass bindings (a new worker) made anew, a finished job's page table
+    // kept, and every resident page waiting for the new atlas.
+    void RebuildPassResources(RunState& run);
+    // Records every pass of the current frame (at `run.frameTime`) into the renderer's command
+    // buffers, in submission order, with the feedback hand-over in the read-back pass and the
+    // rendering of pending virtual-texture pages in the compute pass.
+    void RecordFrame(RunState& run);
+    // Shuts the run down: waits for the device, takes the UI down (saving its settings), stops
+    // and joins the workers. Every step is taken whatever fails before it; then the first
+    // failure is raised (a reference picture not written is one). Called once per run.
+    void EndRun(RunState& run);
     // Starts a UI frame and builds the "ZeTorvin Controls" window: the timing section and the
     // tuning sections. `time` drives the animation auto-play.
     void DrawControls(float time);

@@ -1,7 +1,7 @@
-// The demo's main loop: set-up, one frame after the other, shutdown.
+// The demo's main loop, in its steps: set-up, one frame after the other, shutdown.
 #include "ZetorvinApp.hpp"
 
-#include "CameraController.hpp"
+#include "CaptureRules.hpp"
 #include "DemoSwitches.hpp"
 #include "FeedbackHandOver.hpp"
 #include "FrameRules.hpp"
@@ -28,8 +28,10 @@
 
 #include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
-#include <unordered_map>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace Zetorvin
@@ -44,31 +46,27 @@ int64_t NowNanoseconds()
         .count();
 }
 
-// However Run ends, the UI is taken down (waiting for the device first) and the workers are
-// stopped and joined before Run's locals go, so that no job can outlive the virtual-texture
-// component or the hand-over it uses. Declared after those locals, so destroyed before them.
-// Its waits raise nothing: a normal end has already checked its wait (at the end of Run), and
-// on a failure the first message is the one to report.
+// However Run ends, its shutdown runs before Run's locals go. Declared after them, so destroyed
+// before them. On the normal way out Run has ended the run itself, raising its first failure;
+// on a failure's way out that failure is the one main reports, so whatever fails here is
+// dropped.
 struct RunShutdown
 {
     ZetorvinApp& app;
-    FeedbackHandOver& handOver;
+    RunState& run;
     ~RunShutdown()
     {
-        app.ShutdownImGui();
-        (void)vkDeviceWaitIdle(app.device.device);
-        app.renderer.workers.clear();
-        handOver.Forget();
+        if (run.ended)
+            return;
+        try
+        {
+            app.EndRun(run);
+        }
+        catch (...)
+        {
+        }
     }
 };
-
-// A finished job's results: its page table into the shared page-table buffer, then the worker
-// idle again. Nothing submitted reads the buffer then: the last frame's passes have all ended.
-void ConsumeFinishedJob(ZeWorker& worker, const VirtualTextureZeponent& component, ZeBuffer& pageTable)
-{
-    UploadUniformBlock(pageTable, component.PageTable());
-    worker.SetIdle();
-}
 
 void EndRenderPass(ZeRenderer& renderer, uint32_t passId, VkCommandBuffer commands)
 {
@@ -79,119 +77,155 @@ void EndRenderPass(ZeRenderer& renderer, uint32_t passId, VkCommandBuffer comman
 
 void ZetorvinApp::Run()
 {
-    const DemoSwitches switches = ReadDemoSwitches();
-    // Run's locals. The shutdown guard is declared after them and therefore ends first.
-    ZeInputState inputState;
-    ZeCamera camera;
-    ZeEntity cameraEntity(ZeEntity::NextId(), "N/A");
-    cameraEntity.transform.translation = glm::vec3(3.0f, 7.0f, 23.0f);
-    cameraEntity.transform.rotation = glm::vec3(0.0f, 3.1415927f, 0.0f);
-    cameraEntity.transform.scale = glm::vec3(1.0f);
-    CameraController cameraController;
-    const ActionKeys actionKeys = kDefaultActionKeys;
-    std::unordered_map<int32_t, ZeEntity> rvtEntities;
-    FeedbackHandOver handOver;
-    handOver.jobProbe = runHooks.jobProbe;
-    RunShutdown shutdown{*this, handOver};
+    RunState run(ReadDemoSwitches());
+    RunShutdown shutdown{*this, run};
+    StartRun(run);
+    while (!glfwWindowShouldClose(windowSettings.window) && RunFrame(run))
+    {
+    }
+    EndRun(run);
+}
 
+void ZetorvinApp::StartRun(RunState& run)
+{
+    run.virtualTexture.handOver.jobProbe = runHooks.jobProbe;
     BindPassMaterials();
     SetWindowIconAndLogo(windowSettings.window);
     // The reference picture depends on no saved UI layout and leaves none.
-    if (switches.Reference())
+    if (run.switches.Reference())
         uiSettingsFile = UiSettingsFile();
     InitImGui(windowSettings.window);
-    rvtEntities.emplace(0, ZeEntity::CreateRvtManager());
-    RunState run{camera, *rvtEntities.at(0).virtualTexture, handOver, false, {}};
+    run.rvtEntities.emplace(0, ZeEntity::CreateRvtManager());
+    run.virtualTexture.component = run.rvtEntities.at(0).virtualTexture.get();
     // Until the first job has finished the shaders read the page table as it starts: every
     // page invalid, with the texture's parameters (the buffer's memory starts undefined).
-    UploadUniformBlock(*pageTableBuffers.at(0), run.component.PageTable());
-    const int64_t startTime = NowNanoseconds();
-    int64_t lastTime = startTime;
-
-    while (!glfwWindowShouldClose(windowSettings.window))
-    {
-        glfwPollEvents();
-        PollActionKeys(actionKeys, windowSettings, inputState);
-        if (inputState.ConsumeAction(kQuitAction))
-            break;
-
-        const int64_t now = NowNanoseconds();
-        const FrameTime frameTime = switches.Reference() ? DemoSwitches::ReferenceTime()
-                                                         : AdvanceTime(startTime, lastTime, now,
-                                                                       inputState.IsHeld(kTimeFrozenAction));
-        lastTime = now;
-
-        // The camera flies on the real step, also while time stands still (and stays at its start
-        // pose for the reference picture).
-        if (!switches.Reference())
-            cameraController.MouseLook(windowSettings, inputState, frameTime.rawStep, cameraEntity);
-        camera.SetView(cameraEntity.transform.translation, cameraEntity.transform.rotation);
-        camera.projection = MakeProjection(renderer.swapChain->swapChainExtent);
-
-        if (switches.Reference())
-            BeginUiFrame(); // the panel hidden; the logo is drawn as ever
-        else
-            DrawControls(frameTime.time);
-        SaveUiSettingsIfWanted();
-
-        if (!renderer.BeginFrame())
-        {
-            // The swap chain was re-created instead: this UI frame is never rendered. End it, so
-            // that the next one begins on a closed frame.
-            ImGui::EndFrame();
-            continue;
-        }
-        if (renderer.swapChainRecreated)
-        {
-            renderer.swapChainRecreated = false;
-            // A job that finished before the re-creation placed pages that pass 2 renders next:
-            // its page table goes to the device before its worker is replaced.
-            if (renderer.workers.front()->GetState() == WorkerDone)
-                ConsumeFinishedJob(*renderer.workers.front(), run.component, *pageTableBuffers.at(0));
-            CreateRenderTargets();
-            CreateMaterials();
-            CreateObjects();
-            BindPassMaterials();
-            // The old worker is joined: no job holds a read-back buffer any more, and the new
-            // atlas holds none of the resident pages.
-            handOver.Forget();
-            run.atlasReplaced = true;
-        }
-
-        FrameInfo frame;
-        frame.frameIndex = static_cast<int32_t>(renderer.swapChain->currentFrame);
-        frame.imageIndex = static_cast<int32_t>(renderer.swapChain->imageIndex);
-        frame.frameCounter = static_cast<uint32_t>(renderer.frameCounter);
-        frame.deltaTime = frameTime.deltaTime;
-        frame.time = frameTime.time;
-        frame.camera = &camera;
-        RecordFrame(run, frame);
-        if (renderer.frameCounter + 1 == switches.CaptureFrame())
-            renderer.CaptureNextPresent(switches.referencePath);
-        renderer.EndFrame();
-        // For the reference picture each feedback job ends within its frame, so that the pages
-        // reach the atlas after the same number of frames whatever the worker's timing.
-        if (switches.Reference())
-            renderer.SettleWorkers();
-
-        if (runHooks.afterFrame)
-            runHooks.afterFrame(RunFrameReport{renderer.frameCounter, renderer.workers.front().get(),
-                                               &handOver, &run.component, &cameraEntity});
-        if (switches.LogsMemoryAt(renderer.frameCounter))
-            AppendMemoryLog(switches.memoryLogPath, renderer.frameCounter);
-        if (switches.Finished(renderer.frameCounter))
-            break;
-    }
-    // The last frame's work has ended well, or the run fails here (a lost device) rather than
-    // end as a success.
-    CheckVkResult(vkDeviceWaitIdle(device.device), "vkDeviceWaitIdle");
+    UploadUniformBlock(*pageTableBuffers.at(0), run.Component().PageTable());
+    run.startTime = NowNanoseconds();
+    run.lastTime = run.startTime;
 }
 
-void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
+bool ZetorvinApp::RunFrame(RunState& run)
 {
+    glfwPollEvents();
+    PollActionKeys(run.actionKeys, windowSettings, run.inputState);
+    if (run.inputState.ConsumeAction(kQuitAction))
+        return false;
+
+    const int64_t now = NowNanoseconds();
+    run.frameTime = run.fixedTime ? *run.fixedTime
+                                  : AdvanceTime(run.startTime, run.lastTime, now,
+                                                run.inputState.IsHeld(kTimeFrozenAction));
+    run.lastTime = now;
+
+    // The camera flies on the real step, also while time stands still (and stays at its pose
+    // while the time is fixed).
+    if (!run.fixedTime)
+        run.cameraController.MouseLook(windowSettings, run.inputState, run.frameTime.rawStep,
+                                       run.cameraEntity);
+    run.camera.SetView(run.cameraEntity.transform.translation, run.cameraEntity.transform.rotation);
+    run.camera.projection = MakeProjection(renderer.swapChain->swapChainExtent);
+
+    if (run.panelShown)
+        DrawControls(run.frameTime.time);
+    else
+        BeginUiFrame(); // the panel hidden; the logo is drawn as ever
+    SaveUiSettingsIfWanted();
+
+    if (!renderer.BeginFrame())
+    {
+        // The swap chain was re-created instead: this UI frame is never rendered. End it, so
+        // that the next one begins on a closed frame.
+        ImGui::EndFrame();
+        return true;
+    }
+    if (renderer.swapChainRecreated)
+        RebuildPassResources(run);
+    RecordFrame(run);
+    if (renderer.frameCounter + 1 == run.switches.CaptureFrame())
+        renderer.CaptureNextPresent(
+            [&run](const CapturedImage& image)
+            {
+                WritePng(run.switches.referencePath, image);
+                run.pictureWritten = true;
+            });
+    renderer.EndFrame();
+    // For the reference picture each feedback job ends within its frame, so that the pages
+    // reach the atlas after the same number of frames whatever the worker's timing.
+    if (run.switches.Reference())
+        renderer.SettleWorkers();
+
+    if (runHooks.afterFrame)
+        runHooks.afterFrame(RunFrameReport{renderer.frameCounter, renderer.workers.front().get(),
+                                           &run.virtualTexture.handOver, &run.Component(),
+                                           &run.cameraEntity});
+    if (run.switches.LogsMemoryAt(renderer.frameCounter))
+        AppendMemoryLog(run.switches.memoryLogPath, renderer.frameCounter);
+    return !run.switches.Finished(renderer.frameCounter);
+}
+
+void ZetorvinApp::RebuildPassResources(RunState& run)
+{
+    renderer.swapChainRecreated = false;
+    // A job that finished before the re-creation placed pages that pass 2 renders next: its
+    // page table goes to the device before its worker is replaced.
+    ConsumeFinishedJob(run.virtualTexture, *renderer.workers.front(),
+                       [this](const VirtualPageTable& table)
+                       { UploadUniformBlock(*pageTableBuffers.at(0), table); });
+    CreateRenderTargets();
+    CreateMaterials();
+    CreateObjects();
+    BindPassMaterials();
+    // The old worker is joined: no job holds a read-back buffer any more, and the new atlas
+    // holds none of the resident pages.
+    StartOnNewAtlas(run.virtualTexture);
+}
+
+void ZetorvinApp::EndRun(RunState& run)
+{
+    run.ended = true;
+    std::exception_ptr firstFailure;
+    const auto step = [&firstFailure](auto&& action)
+    {
+        try
+        {
+            action();
+        }
+        catch (...)
+        {
+            if (!firstFailure)
+                firstFailure = std::current_exception();
+        }
+    };
+    // The last frame's work has ended well, or the run fails here (a lost device) rather than
+    // end as a success.
+    step([this] { CheckVkResult(vkDeviceWaitIdle(device.device), "vkDeviceWaitIdle"); });
+    // The UI goes down (its settings saved) also when its save fails.
+    step([this] { ShutdownImGui(); });
+    // No job may still hold the virtual-texture component or the hand-over once Run's locals go.
+    renderer.workers.clear();
+    run.virtualTexture.handOver.Forget();
+    if (firstFailure)
+        std::rethrow_exception(firstFailure);
+    // A run for a picture that ended before it (Escape, the window closed) is no success.
+    if (!run.PictureDone())
+        throw std::runtime_error(
+            "ZETORVIN ERROR::The reference picture " + run.switches.referencePath +
+            " was not written: the run ended after " + std::to_string(renderer.frameCounter) + " of the " +
+            std::to_string(run.switches.referenceFrames) + " frames of ZETORVIN_REFERENCE_FRAMES");
+}
+
+void ZetorvinApp::RecordFrame(RunState& run)
+{
+    FrameInfo frame;
+    frame.frameIndex = static_cast<int32_t>(renderer.swapChain->currentFrame);
+    frame.imageIndex = static_cast<int32_t>(renderer.swapChain->imageIndex);
+    frame.frameCounter = static_cast<uint32_t>(renderer.frameCounter);
+    frame.deltaTime = run.frameTime.deltaTime;
+    frame.time = run.frameTime.time;
+    frame.camera = &run.camera;
     const size_t index = static_cast<size_t>(frame.frameIndex);
     ZeWorker& worker = *renderer.workers.front();
-    VirtualTextureZeponent& component = run.component;
+    const VirtualTextureZeponent& component = run.Component();
     const ZeTexture& feedback = *renderer.swapChain->sceneAttachments.at(VisibilityAttachment)
                                      .at(static_cast<size_t>(frame.imageIndex));
     const VkImage atlas = terrainRvtTargets.at(0)->handles.image;
@@ -226,7 +260,7 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     commands = renderer.GetCommandBuffer(ReadBackPass);
     const uint32_t feedbackWidth = feedback.details.width;
     const uint32_t feedbackHeight = feedback.details.height;
-    run.handOver.WaitUntilReleased(worker, static_cast<uint32_t>(frame.imageIndex));
+    run.virtualTexture.handOver.WaitUntilReleased(worker, static_cast<uint32_t>(frame.imageIndex));
     VkBufferImageCopy region{};
     region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
     region.imageExtent = {feedbackWidth, feedbackHeight, 1};
@@ -239,18 +273,11 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     vkCmdPipelineBarrier(commands, VK_PIPELINE_STAGE_TRANSFER_BIT, VK_PIPELINE_STAGE_HOST_BIT, 0, 0, nullptr,
                          1, &toHost, 0, nullptr);
     renderer.WriteTimestamp(ReadBackPass, false);
-    switch (ChooseHandOverStep(worker.GetState(), component, run.atlasReplaced))
-    {
-    case HandOverStep::Consume:
-        ConsumeFinishedJob(worker, component, *pageTableBuffers.at(index));
-        break;
-    case HandOverStep::Post:
-        run.handOver.Post(worker, feedback.handles.staging->mapped, feedbackWidth, feedbackHeight,
-                          static_cast<uint32_t>(frame.imageIndex), &component);
-        break;
-    case HandOverStep::None:
-        break;
-    }
+    HandOverFeedback(run.virtualTexture, worker,
+                     FeedbackFrame{feedback.handles.staging->mapped, feedbackWidth, feedbackHeight,
+                                   static_cast<uint32_t>(frame.imageIndex)},
+                     [this, index](const VirtualPageTable& table)
+                     { UploadUniformBlock(*pageTableBuffers.at(index), table); });
     renderer.WriteTimestamp(ReadBackPass, true);
 
     // 2: the pages placed by the last job (or, after the atlas was replaced, every resident
@@ -259,15 +286,10 @@ void ZetorvinApp::RecordFrame(RunState& run, const FrameInfo& frame)
     commands = renderer.GetCommandBuffer(ComputePass);
     RecordAtlasWriteBarrier(commands, atlas);
     renderer.WriteTimestamp(ComputePass, false);
-    const PageRenderStep pageStep = ChoosePageRenderStep(worker.GetState(), component, run.atlasReplaced);
-    if (pageStep != PageRenderStep::None)
-    {
-        PagesToRender(pageStep, component, run.pagesToRender);
-        RecordPageRendering(commands, *terrainComputeMaterial, frame, run.pagesToRender,
-                            component.PageTable());
-        MoveRenderedPages(component);
-        run.atlasReplaced = false;
-    }
+    RenderWaitingPages(
+        run.virtualTexture, worker,
+        [&](const std::vector<PageRef>& pages)
+        { RecordPageRendering(commands, *terrainComputeMaterial, frame, pages, component.PageTable()); });
     renderer.WriteTimestamp(ComputePass, true);
     RecordAtlasReadBarrier(commands, atlas);
 

@@ -46,4 +46,10 @@ void MoveRenderedPages(VirtualTextureZeponent& component)
     component.pending.clear();
 }
 
+void StartOnNewAtlas(VirtualTextureFrames& frames)
+{
+    frames.handOver.Forget();
+    frames.atlasReplaced = true;
+}
+
 } // namespace Zetorvin

@@ -65,7 +65,8 @@ public:
     // after a window moved or was resized), writes them to `uiSettingsFile`.
     void SaveUiSettingsIfWanted();
     // Takes the UI library down while the device and the window still exist, writing its
-    // settings to `uiSettingsFile` first. Does nothing when the UI is not up.
+    // settings to `uiSettingsFile` first; a save that raises still lets the UI go down and is
+    // raised after. Does nothing when the UI is not up.
     void ShutdownImGui();
 
     WindowSettings windowSettings;

@@ -15,6 +15,7 @@
 #include <imgui_internal.h>
 
 #include <climits>
+#include <exception>
 #include <optional>
 #include <span>
 #include <stdexcept>
@@ -118,9 +119,18 @@ void BaseScene::ShutdownImGui()
     // Safe to call when the UI was never brought up or is already down.
     if (ImGui::GetCurrentContext() == nullptr)
         return;
-    // As the library would on its way down: once a frame has taken the settings up.
+    // As the library would on its way down: once a frame has taken the settings up. A save that
+    // fails (an allocation) still lets the UI go down; its failure is raised after that.
+    std::exception_ptr saveFailure;
     if (ImGui::GetCurrentContext()->SettingsLoaded)
-        SaveUiSettings(uiSettingsFile);
+        try
+        {
+            SaveUiSettings(uiSettingsFile);
+        }
+        catch (...)
+        {
+            saveFailure = std::current_exception();
+        }
     // No submitted UI draw may still use what the backend is about to destroy. Not raised: this
     // runs on every way out of the loop, a failed one included, whose message comes first.
     (void)vkDeviceWaitIdle(device.device);
@@ -130,6 +140,8 @@ void BaseScene::ShutdownImGui()
     ImGui_ImplGlfw_Shutdown();
     ImGui_ImplVulkan_Shutdown();
     ImGui::DestroyContext();
+    if (saveFailure)
+        std::rethrow_exception(saveFailure);
 }
 
 } // namespace Zetorvin

@@ -1,12 +1,11 @@
 #include "AppFrames.hpp"
 
-#include "FrameRules.hpp"
-#include "UniformUpload.hpp"
 #include "ZeRenderer.hpp"
 #include "ZeSwapChain.hpp"
 
-#include <imgui.h>
-
+#include <cstdlib>
+#include <exception>
+#include <iostream>
 #include <stdexcept>
 
 using namespace Zetorvin;
@@ -14,52 +13,61 @@ using namespace Zetorvin;
 namespace ZetorvinTest
 {
 
-AppFrames::AppFrames(ZetorvinApp& app)
-    : app(app),
-      rvtManager(ZeEntity::CreateRvtManager()), run{camera, *rvtManager.virtualTexture, handOver, false, {}}
+AppFrames::AppFrames(ZetorvinApp& app) : app(app), camera(run.camera)
 {
-    app.BindPassMaterials();
     app.uiSettingsFile = UiSettingsFile(); // nothing loaded or saved here
-    app.InitImGui(app.windowSettings.window);
-    UploadUniformBlock(*app.pageTableBuffers.at(0), run.component.PageTable());
-    camera.SetView({3.0f, 7.0f, 23.0f}, {0.0f, 3.1415927f, 0.0f});
+    run.fixedTime = FrameTime{};
+    try
+    {
+        app.StartRun(run);
+    }
+    catch (...)
+    {
+        // As Run's own way out of a failed set-up.
+        try
+        {
+            app.EndRun(run);
+        }
+        catch (...)
+        {
+        }
+        throw;
+    }
 }
 
 AppFrames::~AppFrames()
 {
-    app.ShutdownImGui();
-    vkDeviceWaitIdle(app.device.device);
-    app.renderer.workers.clear();
-    handOver.Forget();
-}
-
-void AppFrames::Record(float time, float deltaTime)
-{
-    ZeRenderer& renderer = app.renderer;
-    camera.projection = MakeProjection(renderer.swapChain->swapChainExtent);
-    if (drawControls)
-        app.DrawControls(time);
-    else
-        app.BeginUiFrame();
-    FrameInfo frame;
-    frame.frameIndex = static_cast<int32_t>(renderer.swapChain->currentFrame);
-    frame.imageIndex = static_cast<int32_t>(renderer.swapChain->imageIndex);
-    frame.frameCounter = static_cast<uint32_t>(renderer.frameCounter);
-    frame.deltaTime = deltaTime;
-    frame.time = time;
-    frame.camera = &camera;
-    app.RecordFrame(run, frame);
+    if (run.ended)
+        return;
+    try
+    {
+        app.EndRun(run);
+    }
+    catch (const std::exception& error)
+    {
+        // On a failure's way out that failure is the one to see.
+        if (std::uncaught_exceptions() > 0)
+            return;
+        std::cerr << "AppFrames: the run's shutdown failed: " << error.what() << std::endl;
+        std::abort();
+    }
 }
 
 uint32_t AppFrames::RunFrame(float time, float deltaTime)
 {
     ZeRenderer& renderer = app.renderer;
-    if (!renderer.BeginFrame() || renderer.swapChainRecreated)
-        throw std::runtime_error("the swap chain was re-created under a test frame");
-    const uint32_t image = renderer.swapChain->imageIndex;
-    Record(time, deltaTime);
-    renderer.EndFrame();
-    return image;
+    run.fixedTime = FrameTime{time, deltaTime, 0.0f};
+    run.panelShown = drawControls;
+    const uint64_t before = renderer.frameCounter;
+    const bool goesOn = app.RunFrame(run);
+    if (!goesOn || renderer.frameCounter != before + 1)
+        throw std::runtime_error("the test frame was not drawn");
+    return renderer.swapChain->imageIndex;
+}
+
+void AppFrames::End()
+{
+    app.EndRun(run);
 }
 
 } // namespace ZetorvinTest

@@ -1,12 +1,10 @@
 #pragma once
 
-// The application's own frame recording, ZetorvinApp::RecordFrame, without its main loop, for
-// tests and the benchmark: what Run sets up before its loop, and single frames recorded with it.
+// The application's own run, taken step by step for tests and the benchmark: ZetorvinApp's
+// StartRun, one RunFrame per test frame at a time the test chooses, and EndRun; only the loop
+// around them is the test's.
 
-#include "FeedbackHandOver.hpp"
 #include "RunState.hpp"
-#include "ZeCamera.hpp"
-#include "ZeEntity.hpp"
 #include "ZetorvinApp.hpp"
 
 #include <cstdint>
@@ -17,27 +15,25 @@ namespace ZetorvinTest
 class AppFrames
 {
 public:
-    // Picks the pass materials and the worker, starts the UI (no settings file), makes the
-    // "RvtManager" entity and uploads its first page table, as Run does before its loop.
+    // StartRun with no UI settings file and each frame's time fixed (the camera at its start
+    // pose); the UI frames are empty unless `drawControls`.
     explicit AppFrames(Zetorvin::ZetorvinApp& app);
-    // Takes the UI down, waits for the device and joins the workers, as Run does on its way out.
+    // EndRun unless End has been called; a failure there (unless another is on its way out)
+    // ends the process.
     ~AppFrames();
     AppFrames(const AppFrames&) = delete;
     AppFrames& operator=(const AppFrames&) = delete;
 
-    // Between BeginFrame and EndFrame: an empty UI frame (or the tuning panel, with
-    // `drawControls`), then the application records the frame.
-    void Record(float time, float deltaTime);
-    // BeginFrame, Record, EndFrame; returns the swap-chain image the frame drew. Raises if the
-    // swap chain had to be re-created, which the frame's resources would not follow.
+    // One RunFrame at `time` with step `deltaTime`; returns the swap-chain image it drew. Raises
+    // if the frame was not drawn (the swap chain re-created instead, or the loop asked to end).
     uint32_t RunFrame(float time, float deltaTime);
+    // EndRun, raising its failure.
+    void End();
 
     Zetorvin::ZetorvinApp& app;
-    // At the demo's start pose, with the application's projection for the current swap chain.
-    Zetorvin::ZeCamera camera;
-    Zetorvin::ZeEntity rvtManager;
-    Zetorvin::FeedbackHandOver handOver;
     Zetorvin::RunState run;
+    // At the start pose, with the application's projection for the current swap chain.
+    const Zetorvin::ZeCamera& camera;
     // Each frame's UI is the panel (DrawControls) instead of an empty UI frame.
     bool drawControls = false;
 };

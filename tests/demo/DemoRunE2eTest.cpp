@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -111,6 +112,36 @@ TEST_F(DemoRunE2e, AReferencePictureThatCannotBeWrittenEndsWithStatus1NamingTheF
         EXPECT_EQ(run.err, "ZETORVIN ERROR::Failed to write " + c.path + ": " + c.reason + "\n");
     }
     EXPECT_FALSE(fs::exists(kOutput / "no-such-folder"));
+}
+
+// A reference run never ends with status 0 without its picture: a frame limit that would end it
+// first is refused at start-up with one line naming both switches, and a run that Escape ends
+// before its picture fails naming the picture.
+TEST_F(DemoRunE2e, AReferenceRunNeverEndsWithStatus0WithoutItsPicture)
+{
+    const fs::path picture = kOutput / "never-written.png";
+    fs::create_directories(kOutput);
+    fs::remove(picture);
+    const DemoResult limited = RunDemo("ZETORVIN_REFERENCE='" + picture.string() +
+                                           "' ZETORVIN_REFERENCE_FRAMES=30 ZETORVIN_FRAME_LIMIT=20",
+                                       "reference-limit");
+    EXPECT_EQ(limited.status, 1);
+    EXPECT_EQ(limited.err,
+              "ZETORVIN ERROR::ZETORVIN_FRAME_LIMIT (20) ends the run before the reference picture, "
+              "which is taken after ZETORVIN_REFERENCE_FRAMES (30) frames\n");
+    EXPECT_FALSE(fs::exists(picture));
+
+    const ZetorvinTest::DemoRun escaped =
+        ZetorvinTest::Drive("ZETORVIN_REFERENCE='" + picture.string() + "' ZETORVIN_REFERENCE_FRAMES=1000000",
+                            "reference-escape");
+    EXPECT_EQ(escaped.status, 1);
+    const std::string expected = "ZETORVIN ERROR::The reference picture " + picture.string() +
+                                 " was not written: the run ended after ";
+    EXPECT_EQ(escaped.err.rfind(expected, 0), 0u) << escaped.err;
+    EXPECT_NE(escaped.err.find(" of the 1000000 frames of ZETORVIN_REFERENCE_FRAMES\n"), std::string::npos)
+        << escaped.err;
+    EXPECT_EQ(std::count(escaped.err.begin(), escaped.err.end(), '\n'), 1);
+    EXPECT_FALSE(fs::exists(picture));
 }
 
 namespace

@@ -90,6 +90,56 @@ TEST(DemoSwitches, BadFrameCountsAreRefusedByName)
     EXPECT_EQ(Read({{"ZETORVIN_FRAME_LIMIT", "1000000"}}).frameLimit, 1000000u);
 }
 
+// A frame limit that would end a reference run before its picture is refused with one line
+// naming both counts; a limit at or above the picture's frame changes nothing (the picture ends
+// the run), and without a picture any limit is the run's end.
+TEST(DemoSwitches, AFrameLimitBelowTheReferenceFramesIsRefusedNamingBoth)
+{
+    struct Case
+    {
+        const char* frames; // ZETORVIN_REFERENCE_FRAMES, or "" for its default
+        const char* limit;
+        const char* message; // "" when accepted
+    };
+    const Case cases[] = {
+        {"30", "20",
+         "ZETORVIN ERROR::ZETORVIN_FRAME_LIMIT (20) ends the run before the reference picture, which is "
+         "taken "
+         "after ZETORVIN_REFERENCE_FRAMES (30) frames"},
+        {"", "11",
+         "ZETORVIN ERROR::ZETORVIN_FRAME_LIMIT (11) ends the run before the reference picture, which is "
+         "taken "
+         "after ZETORVIN_REFERENCE_FRAMES (12) frames"},
+        {"30", "30", ""},
+        {"30", "31", ""},
+        {"", "12", ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string("frames ") + c.frames + ", limit " + c.limit);
+        const std::map<std::string, std::string> environment{{"ZETORVIN_REFERENCE", "ref.png"},
+                                                             {"ZETORVIN_REFERENCE_FRAMES", c.frames},
+                                                             {"ZETORVIN_FRAME_LIMIT", c.limit}};
+        if (std::string(c.message).empty())
+        {
+            const DemoSwitches switches = Read(environment);
+            EXPECT_TRUE(switches.Finished(switches.referenceFrames));
+            EXPECT_FALSE(switches.Finished(switches.referenceFrames - 1));
+            continue;
+        }
+        try
+        {
+            Read(environment);
+            ADD_FAILURE() << "accepted";
+        }
+        catch (const std::runtime_error& error)
+        {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+    }
+    EXPECT_TRUE(Read({{"ZETORVIN_REFERENCE_FRAMES", "30"}, {"ZETORVIN_FRAME_LIMIT", "20"}}).Finished(20));
+}
+
 TEST(MemoryLog, FindsTheResidentSizeLine)
 {
     EXPECT_EQ(ParseVmRssKb("Name:\tzetorvin\nVmPeak:\t  900 kB\nVmRSS:\t  123456 kB\nVmData: 5 kB\n"),

@@ -43,53 +43,69 @@ size_t ResidentLevelZeroPages(const VirtualTextureZeponent& vt)
     return count;
 }
 
-// The frames of one run on the host: the worker (replaced as a re-creation replaces it), the
-// hand-over, the component and what the frame code keeps between frames.
+// The frames of one run on the host: the worker (replaced as a re-creation replaces it) and what
+// the frame code keeps between frames, its steps taken by the frame code's own functions.
 struct HostFrames
 {
     VirtualTextureZeponent vt;
-    FeedbackHandOver handOver;
-    bool atlasReplaced = false;
-    std::vector<PageRef> pagesToRender;
+    VirtualTextureFrames run;
     // Last, so that it stops before what its jobs use goes.
     std::unique_ptr<ZeWorker> worker = std::make_unique<ZeWorker>();
 
+    HostFrames() { run.component = &vt; }
+
     // The read-back pass's step over `image`'s buffer (already written), then the compute
-    // pass's step; `consume` reads a finished job's results before the worker is set idle.
+    // pass's step; `consume` sees a finished job's page table before the worker is set idle.
     // Returns the two steps taken.
     template <typename Consume>
     std::pair<HandOverStep, PageRenderStep> Frame(const ZetorvinTest::FeedbackImage& image, uint32_t index,
                                                   Consume&& consume)
     {
-        const HandOverStep handOverStep = ChooseHandOverStep(worker->GetState(), vt, atlasReplaced);
+        const FeedbackFrame feedback{image.bytes.data(), static_cast<uint32_t>(image.width),
+                                     static_cast<uint32_t>(image.height), index};
+        const HandOverStep handOverStep = HandOverFeedback(run, *worker, feedback,
+                                                           [&](const VirtualPageTable& table)
+                                                           {
+                                                               EXPECT_EQ(&table, &vt.PageTable());
+                                                               EXPECT_EQ(worker->GetState(), WorkerDone);
+                                                               consume();
+                                                           });
         if (handOverStep == HandOverStep::Consume)
         {
-            consume();
-            worker->SetIdle();
+            EXPECT_EQ(worker->GetState(), WorkerIdle) << "consumed, the worker is idle again";
         }
         else if (handOverStep == HandOverStep::Post)
         {
-            EXPECT_TRUE(handOver.Post(*worker, image.bytes.data(), static_cast<uint32_t>(image.width),
-                                      static_cast<uint32_t>(image.height), index, &vt));
+            EXPECT_NE(worker->GetState(), WorkerIdle) << "posted";
         }
-        const PageRenderStep pageStep = ChoosePageRenderStep(worker->GetState(), vt, atlasReplaced);
+        rendered.clear();
+        const PageRenderStep pageStep = RenderWaitingPages(run, *worker,
+                                                           [&](const std::vector<PageRef>& pages)
+                                                           {
+                                                               EXPECT_EQ(worker->GetState(), WorkerIdle);
+                                                               rendered = pages;
+                                                           });
         if (pageStep != PageRenderStep::None)
         {
-            PagesToRender(pageStep, vt, pagesToRender);
-            MoveRenderedPages(vt);
-            atlasReplaced = false;
+            EXPECT_TRUE(vt.pending.empty()) << "the rendered pages wait to be marked valid";
         }
         return {handOverStep, pageStep};
     }
 
-    // A swap-chain re-creation: the worker replaced (a started job ends first) and a new, empty
-    // atlas.
+    // A swap-chain re-creation: a finished job consumed, the worker replaced (a started job ends
+    // first) and a new, empty atlas.
+    template <typename Consume> void Recreate(Consume&& consume)
+    {
+        ConsumeFinishedJob(run, *worker, [&](const VirtualPageTable&) { consume(); });
+        worker = std::make_unique<ZeWorker>();
+        StartOnNewAtlas(run);
+    }
     void Recreate()
     {
-        worker = std::make_unique<ZeWorker>();
-        handOver.Forget();
-        atlasReplaced = true;
+        Recreate([] {});
     }
+
+    std::vector<PageRef> rendered; // what the last frame's compute pass rendered
 };
 } // namespace
 
@@ -98,7 +114,7 @@ TEST(FeedbackHandOver, EveryJobAnalysesOneWholeFrameWhileTheReadBackPassWritesEa
     HostFrames frames;
     // Jobs of varying length, so that frames overtake them and come back to the image they hold.
     uint32_t jobs = 0;
-    frames.handOver.jobProbe = [&jobs]
+    frames.run.handOver.jobProbe = [&jobs]
     { std::this_thread::sleep_for(std::chrono::microseconds(50 * (++jobs % 7))); };
     std::array<ZetorvinTest::FeedbackImage, 3> buffers{ZetorvinTest::FeedbackImage(kWidth, kHeight),
                                                        ZetorvinTest::FeedbackImage(kWidth, kHeight),
@@ -110,7 +126,7 @@ TEST(FeedbackHandOver, EveryJobAnalysesOneWholeFrameWhileTheReadBackPassWritesEa
         const uint32_t image = frame % 3;
         const uint32_t page = frame % 32;
         // The read-back pass's copy into this image's buffer, as the GPU would make it.
-        frames.handOver.WaitUntilReleased(*frames.worker, image);
+        frames.run.handOver.WaitUntilReleased(*frames.worker, image);
         FillFrame(buffers[image], page);
         const auto [handOverStep, pageStep] =
             frames.Frame(buffers[image], image,
@@ -130,8 +146,8 @@ TEST(FeedbackHandOver, EveryJobAnalysesOneWholeFrameWhileTheReadBackPassWritesEa
     }
     frames.worker->Settle();
     EXPECT_GT(checked, 20u);
-    EXPECT_GE(frames.handOver.JobsCompleted(), checked);
-    EXPECT_GT(frames.handOver.LastJobNanoseconds(), 0u);
+    EXPECT_GE(frames.run.handOver.JobsCompleted(), checked);
+    EXPECT_GT(frames.run.handOver.LastJobNanoseconds(), 0u);
 }
 
 TEST(FeedbackHandOver, HoldsOnlyItsImageUntilTheJobHasCopiedIt)
@@ -203,12 +219,43 @@ TEST(FeedbackHandOver, TheFirstFrameAfterARecreationRendersEveryResidentPage)
     EXPECT_EQ(frames.worker->GetState(), WorkerIdle);
     ASSERT_EQ(pageStep, PageRenderStep::Resident);
     std::set<uint32_t> rendered;
-    for (const PageRef& page : frames.pagesToRender)
+    for (const PageRef& page : frames.rendered)
         rendered.insert(kFirstPageKey[page.mip] + page.index);
     EXPECT_EQ(rendered, resident);
-    EXPECT_EQ(frames.pagesToRender.size(), resident.size());
-    EXPECT_FALSE(frames.atlasReplaced);
+    EXPECT_EQ(frames.rendered.size(), resident.size());
+    EXPECT_FALSE(frames.run.atlasReplaced);
 
+    EXPECT_EQ(frames.Frame(image, 0, [] {}).first, HandOverStep::Post);
+    frames.worker->Settle();
+}
+
+// A job that has finished when the swap chain is re-created: its page table is consumed before
+// its worker goes (the pages it placed are rendered next), and the first frame on the new atlas
+// renders every resident page, those just placed among them.
+TEST(FeedbackHandOver, ARecreationConsumesAFinishedJobBeforeItsWorkerGoes)
+{
+    HostFrames frames;
+    ZetorvinTest::FeedbackImage image(4, 1);
+    image.Request(0, 2, 3, 0);
+    EXPECT_EQ(frames.Frame(image, 0, [] {}).first, HandOverStep::Post);
+    frames.worker->Start();
+    frames.worker->Settle();
+    ASSERT_EQ(frames.worker->GetState(), WorkerDone);
+    ASSERT_FALSE(frames.vt.pending.empty());
+
+    int consumed = 0;
+    frames.Recreate([&] { ++consumed; });
+    EXPECT_EQ(consumed, 1);
+    // Nothing left to consume for a second re-creation.
+    frames.Recreate([&] { ++consumed; });
+    EXPECT_EQ(consumed, 1);
+
+    const auto [handOverStep, pageStep] =
+        frames.Frame(image, 0, [] { ADD_FAILURE() << "nothing to consume"; });
+    EXPECT_EQ(handOverStep, HandOverStep::None);
+    EXPECT_EQ(pageStep, PageRenderStep::Resident);
+    EXPECT_EQ(frames.rendered.size(), frames.vt.resident.size());
+    EXPECT_EQ(frames.vt.rendered.size(), 2u) << "the placed pages wait to be marked valid";
     EXPECT_EQ(frames.Frame(image, 0, [] {}).first, HandOverStep::Post);
     frames.worker->Settle();
 }

@@ -23,6 +23,8 @@
 
 #include <GLFW/glfw3.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 #include <algorithm>
 #include <atomic>
@@ -32,6 +34,7 @@
 #include <cstring>
 #include <filesystem>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -591,5 +594,56 @@ TEST_F(MainLoop, ALostDeviceEndsRunWithTheMessageOfTheCallThatMetIt)
         EXPECT_GE(VulkanSpy::RefusedCalls("vkDeviceWaitIdle"), 1u) << "the shutdown waited for the device";
         EXPECT_TRUE(app.renderer.workers.empty());
         VulkanSpy::RestoreCalls();
+    }
+}
+
+namespace
+{
+// A settings handler of the UI library whose part of the save raises, as an allocation that
+// fails there would.
+void MakeTheUiSettingsSaveRaise()
+{
+    ImGuiSettingsHandler handler;
+    handler.TypeName = "RaisingSave";
+    handler.TypeHash = ImHashStr("RaisingSave");
+    handler.ReadOpenFn = [](ImGuiContext*, ImGuiSettingsHandler*, const char*) -> void* { return nullptr; };
+    handler.WriteAllFn = [](ImGuiContext*, ImGuiSettingsHandler*, ImGuiTextBuffer*)
+    { throw std::runtime_error("ZETORVIN ERROR::the UI settings could not be saved"); };
+    ImGui::AddSettingsHandler(&handler);
+}
+} // namespace
+
+// The UI settings saved at shutdown raise: the run still takes the UI down, waits for the device
+// and joins the workers, and the process goes on. On the normal way out Run ends with the save's
+// failure (main reports it, status 1); on a failure's way out the first failure is the one Run
+// raises.
+TEST_F(MainLoop, AUiSettingsSaveThatRaisesAtShutdownIsReportedAndTheRunStillShutsDown)
+{
+    struct Case
+    {
+        bool frameFails;
+        const char* message;
+    };
+    for (const Case& c : {Case{false, "ZETORVIN ERROR::the UI settings could not be saved"},
+                          Case{true, "ZETORVIN ERROR::the frame failed"}})
+    {
+        SCOPED_TRACE(c.message);
+        ZetorvinApp app;
+        app.uiSettingsFile = UiSettingsFile(); // no file: the save itself raises
+        uint64_t frames = 0;
+        app.runHooks.afterFrame = [&](const RunFrameReport& report)
+        {
+            frames = report.frameCounter;
+            if (frames != 2)
+                return;
+            MakeTheUiSettingsSaveRaise();
+            if (c.frameFails)
+                throw std::runtime_error("ZETORVIN ERROR::the frame failed");
+            glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
+        };
+        ZetorvinTest::ExpectThrowMessage([&] { app.Run(); }, c.message);
+        EXPECT_EQ(frames, 2u);
+        EXPECT_EQ(ImGui::GetCurrentContext(), nullptr) << "the UI is still up";
+        EXPECT_TRUE(app.renderer.workers.empty());
     }
 }

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <iostream>
 #include <string>
 
 namespace
@@ -52,12 +51,12 @@ TEST_P(ScreenOfDepth, TheDemoDrawsTheHologram)
     const std::string shot = TempPath("depth-shot").string() + ".png";
     const DemoRun run = Drive(OnScreenOfDepth(depth), "depth", shot, folder.Path(), {}, 3);
     // Its frames were drawn and checked by the layer all the same (the test fails on any
-    // message); what the window shows is the driver's to get right.
+    // message), but what the window shows cannot be seen here: the test is skipped, saying why.
     if (EndedByTheDriversPresent(run))
-    {
-        std::cout << "depth " << depth << ": lavapipe's X11 present refused by the server: " << run.err;
-        return;
-    }
+        GTEST_SKIP() << "depth " << depth
+                     << ": lavapipe's X11 present is refused by the server, so the window shows nothing to "
+                        "check (the frames were checked by the validation layer): "
+                     << run.err;
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
     const RgbaImage image = LoadPng(shot);
