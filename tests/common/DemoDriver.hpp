@@ -4,6 +4,7 @@
 // collects what it printed and returned; run folders to run it in; its screenshots as images.
 
 #include "ImageCompare.hpp"
+#include "TestFiles.hpp"
 
 #include <stb_image.h>
 
@@ -31,12 +32,6 @@ struct DemoRun
     std::string err;
     int status = -1;
 };
-
-inline std::string ReadFile(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A path in the temp folder unique to this process (other checkouts may run the same tests).
 inline fs::path TempPath(const std::string& name)
@@ -67,11 +62,11 @@ inline DemoRun Drive(const std::string& environment, const std::string& name,
                                 "' '" + actionsFile + "'";
     EXPECT_EQ(std::system(command.c_str()), 0);
     DemoRun run;
-    std::istringstream lines(ReadFile(out / "stdout"));
+    std::istringstream lines(ReadFileText(out / "stdout"));
     for (std::string line; std::getline(lines, line);)
         run.out.push_back(line);
-    run.err = ReadFile(out / "stderr");
-    run.status = std::stoi("0" + ReadFile(out / "status"));
+    run.err = ReadFileText(out / "stderr");
+    run.status = std::stoi("0" + ReadFileText(out / "status"));
     fs::remove_all(out);
     return run;
 }

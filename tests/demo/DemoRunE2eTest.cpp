@@ -23,7 +23,7 @@ namespace
 {
 namespace fs = std::filesystem;
 using ZetorvinTest::LoadPng;
-using ZetorvinTest::ReadFile;
+using ZetorvinTest::ReadFileText;
 using ZetorvinTest::RgbaImage;
 
 // Where the runs leave their pictures and logs: kept after the test, for a look on failure.
@@ -49,8 +49,8 @@ DemoResult RunDemo(const std::string& environment, const std::string& name,
     const int raw = std::system(command.c_str());
     DemoResult result;
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.out = ReadFile(out);
-    result.err = ReadFile(err);
+    result.out = ReadFileText(out);
+    result.err = ReadFileText(err);
     return result;
 }
 
@@ -158,7 +158,7 @@ struct MemorySample
 std::vector<MemorySample> ReadMemoryLog(const fs::path& path)
 {
     std::vector<MemorySample> samples;
-    std::istringstream lines(ReadFile(path));
+    std::istringstream lines(ReadFileText(path));
     for (std::string line; std::getline(lines, line);)
     {
         std::istringstream words(line);

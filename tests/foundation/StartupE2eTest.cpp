@@ -85,7 +85,7 @@ TEST_F(StartupE2e, PrintsStartUpFactsInOrderAndEndsCleanlyOnEscape)
 
     // The demo presented frames into its window: the window's image has the swap chain's size
     // (the 1600 × 900 window at the display's content scale of 1).
-    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFile(screenshot));
+    const std::pair<uint32_t, uint32_t> size = PngSize(ReadFileText(screenshot));
     EXPECT_EQ(size.first, 1600u);
     EXPECT_EQ(size.second, 900u);
     fs::remove(screenshot);

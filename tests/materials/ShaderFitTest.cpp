@@ -3,6 +3,7 @@
 // buffer range behind a uniform block; and which files are read at all.
 #include "PipelineExpansion.hpp"
 #include "SpirvRules.hpp"
+#include "TestFiles.hpp"
 #include "ZeMaterial.hpp"
 #include "ZePipeline.hpp"
 
@@ -27,18 +28,13 @@ using namespace Zetorvin;
 namespace
 {
 namespace fs = std::filesystem;
+using ZetorvinTest::ReadFileBytes;
 
 const std::string kShaders = "Resources/Shaders/Compiled/";
 
-std::vector<char> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 ShaderInterface Reflect(const std::string& file)
 {
-    return ReflectShader(SpirvWords(ReadBytes(kShaders + file)));
+    return ReflectShader(SpirvWords(ReadFileBytes(kShaders + file)));
 }
 
 // The attributes of a vertex-input kind, as the pipeline's expansion gives them.
@@ -395,9 +391,10 @@ TEST(ShaderFit, TheCheckNamesTheFileAndWhatDiffersInOneLine)
     auto check = [&](const std::string& file, const MaterialInterface& material)
     {
         return What(
-            [&] {
-                CheckShaderModule(path, ReadBytes(kShaders + file), VK_SHADER_STAGE_FRAGMENT_BIT, material,
-                                  context);
+            [&]
+            {
+                CheckShaderModule(path, ReadFileBytes(kShaders + file), VK_SHADER_STAGE_FRAGMENT_BIT,
+                                  material, context);
             });
     };
 

@@ -2,6 +2,7 @@
 // and files too large to be shaders: each is refused in one line that names the file, before
 // the driver sees it. The modules are the hand-written ones of tests/shaders (*.spvasm).
 #include "SpirvRules.hpp"
+#include "TestFiles.hpp"
 #include "ZePipeline.hpp"
 
 #include <gtest/gtest.h>
@@ -25,14 +26,9 @@ using namespace Zetorvin;
 namespace
 {
 namespace fs = std::filesystem;
+using ZetorvinTest::ReadFileBytes;
 
 const std::string kShaders = "Resources/Shaders/Compiled/";
-
-std::vector<char> ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // The file with the bytes of each word reversed: the module in the other byte order.
 std::vector<char> ByteSwapped(std::vector<char> bytes)
@@ -70,13 +66,13 @@ TEST(ShaderRefusal, TheValidatorAcceptsEveryModuleRefusedHere)
          {"WorkGroupSpecExpression.comp.spv", "WorkGroupVectorExpression.comp.spv",
           "WorkGroupUndefinedAxis.comp.spv", "WorkGroupSpecDefaults.comp.spv", "EmptyUniformBlock.frag.spv"})
     {
-        const std::vector<uint32_t> words = SpirvWords(ReadBytes(kShaders + file));
+        const std::vector<uint32_t> words = SpirvWords(ReadFileBytes(kShaders + file));
         ASSERT_GT(words.size(), 5u) << file;
         EXPECT_EQ(SpirvValidationError(words), "") << file;
     }
-    EXPECT_EQ(
-        SpirvValidationError(SpirvWords(ByteSwapped(ReadBytes(kShaders + "WorkGroupSpecDefaults.comp.spv")))),
-        "")
+    EXPECT_EQ(SpirvValidationError(
+                  SpirvWords(ByteSwapped(ReadFileBytes(kShaders + "WorkGroupSpecDefaults.comp.spv")))),
+              "")
         << "the other byte order";
 }
 
@@ -85,10 +81,10 @@ TEST(ShaderRefusal, TheValidatorAcceptsEveryModuleRefusedHere)
 TEST(ShaderRefusal, WorkGroupsAreWorkedOutFromDefaultSpecializationValues)
 {
     const std::string path = kShaders + "WorkGroupSpecDefaults.comp.spv";
-    EXPECT_EQ(ReflectShader(SpirvWords(ReadBytes(path))).localSize, (std::array<uint32_t, 3>{16, 4, 1}));
-    EXPECT_EQ(Check(path, ReadBytes(path), VK_SHADER_STAGE_COMPUTE_BIT), "");
+    EXPECT_EQ(ReflectShader(SpirvWords(ReadFileBytes(path))).localSize, (std::array<uint32_t, 3>{16, 4, 1}));
+    EXPECT_EQ(Check(path, ReadFileBytes(path), VK_SHADER_STAGE_COMPUTE_BIT), "");
     // The demo's own work group, from its LocalSize mode alone.
-    EXPECT_EQ(ReflectShader(SpirvWords(ReadBytes(kShaders + "TerrainRVT.comp.spv"))).localSize,
+    EXPECT_EQ(ReflectShader(SpirvWords(ReadFileBytes(kShaders + "TerrainRVT.comp.spv"))).localSize,
               (std::array<uint32_t, 3>{8, 8, 1}));
 }
 
@@ -112,7 +108,7 @@ TEST(ShaderRefusal, WorkGroupsThatCannotBeWorkedOutAreRefusedNamingTheFile)
     for (const auto& c : cases)
     {
         const std::string path = kShaders + "TerrainRVT.comp.spv";
-        EXPECT_EQ(Check(path, ReadBytes(kShaders + c.file), VK_SHADER_STAGE_COMPUTE_BIT),
+        EXPECT_EQ(Check(path, ReadFileBytes(kShaders + c.file), VK_SHADER_STAGE_COMPUTE_BIT),
                   "ZETORIVN ERROR::Shader " + path + " cannot be reflected: " + c.reason)
             << c.file;
     }
@@ -122,16 +118,16 @@ TEST(ShaderRefusal, WorkGroupsThatCannotBeWorkedOutAreRefusedNamingTheFile)
 TEST(ShaderRefusal, ReflectionErrorsNameTheFile)
 {
     const std::string path = kShaders + "Screenspace.frag.spv";
-    EXPECT_EQ(Check(path, ReadBytes(kShaders + "EmptyUniformBlock.frag.spv"), VK_SHADER_STAGE_FRAGMENT_BIT),
-              "ZETORIVN ERROR::Shader " + path +
-                  " cannot be reflected: Declared struct in block cannot be empty.");
+    EXPECT_EQ(
+        Check(path, ReadFileBytes(kShaders + "EmptyUniformBlock.frag.spv"), VK_SHADER_STAGE_FRAGMENT_BIT),
+        "ZETORIVN ERROR::Shader " + path + " cannot be reflected: Declared struct in block cannot be empty.");
 }
 
 // Only this machine's byte order goes to the driver; the first word says which order a module has.
 TEST(ShaderRefusal, AModuleIsHandedOverOnlyInThisMachinesByteOrder)
 {
     const std::string path = kShaders + "TerrainRVT.comp.spv";
-    const std::vector<char> module = ReadBytes(kShaders + "WorkGroupSpecDefaults.comp.spv");
+    const std::vector<char> module = ReadFileBytes(kShaders + "WorkGroupSpecDefaults.comp.spv");
     EXPECT_EQ(
         Check(path, ByteSwapped(module), VK_SHADER_STAGE_COMPUTE_BIT),
         "ZETORIVN ERROR::Shader " + path +

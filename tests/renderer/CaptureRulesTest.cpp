@@ -1,6 +1,7 @@
 // What a present capture decides without a GPU: the swap chain's usage, the channel order of
 // each format it can copy, and the PNG it writes.
 #include "CaptureRules.hpp"
+#include "TestFiles.hpp"
 
 #include "FileSizeLimit.hpp"
 
@@ -130,12 +131,6 @@ CapturedImage NoisyImage()
     return image;
 }
 
-std::string ReadAll(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 // A write that fails is reported with the file and the reason, never as success; a picture
 // already there stays whole, and no part-written file is left beside it.
 TEST(CaptureRules, AFailedWriteRaisesNamingTheFileAndLeavesNoCutFile)
@@ -177,7 +172,7 @@ TEST(CaptureRules, AFailedWriteRaisesNamingTheFileAndLeavesNoCutFile)
             }
         }
         EXPECT_EQ(message, "ZETORVIN ERROR::Failed to write " + c.path + ": " + c.reason);
-        const std::string kept = ReadAll(picture);
+        const std::string kept = ZetorvinTest::ReadFileText(picture);
         EXPECT_TRUE(kept == "the picture before") << "the picture is now " << kept.size() << " bytes";
         size_t entries = 0;
         for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(folder))
@@ -186,7 +181,7 @@ TEST(CaptureRules, AFailedWriteRaisesNamingTheFileAndLeavesNoCutFile)
     }
     // Without the limit the same picture replaces the old one.
     WritePng(picture.string(), NoisyImage());
-    EXPECT_GT(ReadAll(picture).size(), 4096u);
+    EXPECT_GT(ZetorvinTest::ReadFileText(picture).size(), 4096u);
     fs::remove_all(folder);
 }
 } // namespace

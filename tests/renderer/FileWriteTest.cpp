@@ -1,6 +1,7 @@
 // Whole-file writes: the temporary file beside the target is only ever created new, a replaced
 // file keeps its permission bits, and a file is moved to a new name only where nothing is.
 #include "FileWrite.hpp"
+#include "TestFiles.hpp"
 
 #include <gtest/gtest.h>
 
@@ -17,17 +18,8 @@ namespace
 {
 using namespace Zetorvin;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using ZetorvinTest::ReadFileText;
+using ZetorvinTest::WriteFileText;
 
 std::string Write(const fs::path& path, std::string_view text)
 {
@@ -72,19 +64,19 @@ TEST(FileWrite, TheTemporaryIsCreatedNewAndAFileAtItsNameIsNeverWritten)
 {
     const Folder folder("file-write-exclusive");
     const fs::path target = folder.path / "settings.ini";
-    WriteText(target, "the old settings");
-    WriteText(TakenName(target), "another writer's");
+    WriteFileText(target, "the old settings");
+    WriteFileText(TakenName(target), "another writer's");
     const std::string_view text = "the new settings";
     EXPECT_EQ(WriteWholeFile(target.string(), std::span<const char>(text.data(), text.size()), TakenName),
               "File exists");
-    EXPECT_EQ(ReadAll(TakenName(target)), "another writer's");
-    EXPECT_EQ(ReadAll(target), "the old settings");
+    EXPECT_EQ(ReadFileText(TakenName(target)), "another writer's");
+    EXPECT_EQ(ReadFileText(target), "the old settings");
 
     // Once the name is free the same write goes through and leaves nothing beside the target.
     fs::remove(TakenName(target));
     EXPECT_EQ(WriteWholeFile(target.string(), std::span<const char>(text.data(), text.size()), TakenName),
               "");
-    EXPECT_EQ(ReadAll(target), "the new settings");
+    EXPECT_EQ(ReadFileText(target), "the new settings");
     EXPECT_EQ(folder.Entries(), 1u);
 }
 
@@ -120,7 +112,7 @@ TEST(FileWrite, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask)
         fs::path target = file;
         if (c.existing >= 0)
         {
-            WriteText(file, "old");
+            WriteFileText(file, "old");
             ASSERT_EQ(chmod(file.c_str(), mode_t(c.existing)), 0);
         }
         if (c.throughALink)
@@ -132,7 +124,7 @@ TEST(FileWrite, AReplacedFileKeepsItsPermissionsAndANewOneFollowsTheUmask)
         const std::string reason = Write(target, "new");
         umask(before);
         EXPECT_EQ(reason, "");
-        EXPECT_EQ(ReadAll(file), "new");
+        EXPECT_EQ(ReadFileText(file), "new");
         EXPECT_EQ(Octal(fs::status(file).permissions()), Octal(c.after));
         EXPECT_EQ(fs::is_symlink(target), c.throughALink);
     }
@@ -144,12 +136,12 @@ TEST(FileWrite, AFileIsMovedOnlyToANameWhereNothingIs)
     const Folder folder("file-move");
     const fs::path from = folder.path / "imgui.ini";
     const fs::path to = folder.path / "imgui.ini.oversize";
-    WriteText(from, "large");
-    WriteText(to, "kept before");
+    WriteFileText(from, "large");
+    WriteFileText(to, "kept before");
     std::string reason;
     EXPECT_EQ(MoveWithoutReplacing(from, to, reason), MoveOutcome::nameTaken);
-    EXPECT_EQ(ReadAll(from), "large");
-    EXPECT_EQ(ReadAll(to), "kept before");
+    EXPECT_EQ(ReadFileText(from), "large");
+    EXPECT_EQ(ReadFileText(to), "kept before");
 
     // A folder at the name is not replaced either.
     fs::remove(to);
@@ -160,7 +152,7 @@ TEST(FileWrite, AFileIsMovedOnlyToANameWhereNothingIs)
 
     EXPECT_EQ(MoveWithoutReplacing(from, to, reason), MoveOutcome::moved);
     EXPECT_FALSE(fs::exists(from));
-    EXPECT_EQ(ReadAll(to), "large");
+    EXPECT_EQ(ReadFileText(to), "large");
 
     EXPECT_EQ(MoveWithoutReplacing(from, folder.path / "other", reason), MoveOutcome::failed);
     EXPECT_EQ(reason, "No such file or directory");

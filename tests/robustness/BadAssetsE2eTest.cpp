@@ -25,18 +25,13 @@ namespace
 namespace fs = std::filesystem;
 using namespace ZetorvinTest;
 
-void WriteFile(const fs::path& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 // How a case breaks its file: given the built file, write the broken one in its place.
 using Breaker = std::function<void(const fs::path& built, const fs::path& broken)>;
 
 Breaker Truncated(size_t bytes)
 {
     return [bytes](const fs::path& built, const fs::path& broken)
-    { WriteFile(broken, ReadFile(built).substr(0, bytes)); };
+    { WriteFileText(broken, ReadFileText(built).substr(0, bytes)); };
 }
 
 // The first half of the file, on a four-byte boundary so that only its content can be wrong.
@@ -44,14 +39,14 @@ Breaker HalfOnAWord()
 {
     return [](const fs::path& built, const fs::path& broken)
     {
-        const std::string bytes = ReadFile(built);
-        WriteFile(broken, bytes.substr(0, bytes.size() / 2 / 4 * 4));
+        const std::string bytes = ReadFileText(built);
+        WriteFileText(broken, bytes.substr(0, bytes.size() / 2 / 4 * 4));
     };
 }
 
 Breaker Text(std::string text)
 {
-    return [text](const fs::path&, const fs::path& broken) { WriteFile(broken, text); };
+    return [text](const fs::path&, const fs::path& broken) { WriteFileText(broken, text); };
 }
 
 // The built TGA with the width and height of its header set to 60000: the pixels it then
@@ -60,13 +55,13 @@ Breaker HugeTgaHeader()
 {
     return [](const fs::path& built, const fs::path& broken)
     {
-        std::string bytes = ReadFile(built);
+        std::string bytes = ReadFileText(built);
         for (size_t at : {size_t(12), size_t(14)})
         {
             bytes[at] = char(60000 & 0xFF);
             bytes[at + 1] = char(60000 >> 8);
         }
-        WriteFile(broken, bytes);
+        WriteFileText(broken, bytes);
     };
 }
 
@@ -74,14 +69,14 @@ Breaker HugeTgaHeader()
 Breaker CopyOf(std::string builtFile)
 {
     return [builtFile](const fs::path&, const fs::path& broken)
-    { WriteFile(broken, ReadFile(fs::path(ZT_RUN_DIR) / builtFile)); };
+    { WriteFileText(broken, ReadFileText(fs::path(ZT_RUN_DIR) / builtFile)); };
 }
 
 // The built file with one of its tables damaged (FontDamage.hpp).
 Breaker Damaged(std::string (*damage)(std::string))
 {
     return [damage](const fs::path& built, const fs::path& broken)
-    { WriteFile(broken, damage(ReadFile(built))); };
+    { WriteFileText(broken, damage(ReadFileText(built))); };
 }
 
 // A TrueType font (outlines in "glyf", located by "loca") that a Debian package installs, sound or
@@ -92,8 +87,8 @@ Breaker TrueType(std::string (*damage)(std::string) = nullptr)
 {
     return [damage](const fs::path&, const fs::path& broken)
     {
-        const std::string font = ReadFile(trueTypeFont);
-        WriteFile(broken, damage ? damage(font) : font);
+        const std::string font = ReadFileText(trueTypeFont);
+        WriteFileText(broken, damage ? damage(font) : font);
     };
 }
 
@@ -120,10 +115,10 @@ Breaker ByteSwappedCopyOf(std::string builtFile)
 {
     return [builtFile](const fs::path&, const fs::path& broken)
     {
-        std::string bytes = ReadFile(fs::path(ZT_RUN_DIR) / builtFile);
+        std::string bytes = ReadFileText(fs::path(ZT_RUN_DIR) / builtFile);
         for (size_t at = 0; at + 4 <= bytes.size(); at += 4)
             std::reverse(bytes.begin() + at, bytes.begin() + at + 4);
-        WriteFile(broken, bytes);
+        WriteFileText(broken, bytes);
     };
 }
 
@@ -132,7 +127,7 @@ Breaker SparseOfSize(uintmax_t bytes)
 {
     return [bytes](const fs::path&, const fs::path& broken)
     {
-        WriteFile(broken, "");
+        WriteFileText(broken, "");
         fs::resize_file(broken, bytes);
     };
 }
@@ -145,7 +140,7 @@ Breaker UiSettingsWithWindows(size_t windows)
         std::string settings;
         for (size_t i = 0; i < windows; ++i)
             settings += "[Window][W" + std::to_string(i) + "]\nPos=60,60\nSize=32,35\nCollapsed=0\n\n";
-        WriteFile(broken, settings);
+        WriteFileText(broken, settings);
     };
 }
 
@@ -164,7 +159,7 @@ Breaker UiSettingsOfBytes(size_t bytes)
             settings += entry;
         }
         settings += std::string(bytes - settings.size() - 1, ';') + "\n";
-        WriteFile(broken, settings);
+        WriteFileText(broken, settings);
     };
 }
 
@@ -182,7 +177,7 @@ Breaker TgaOfSize(uint16_t width, uint16_t height)
         bytes[16] = 32;
         bytes[17] = 8; // eight alpha bits
         bytes.append(size_t(width) * height * 4, char(0x80));
-        WriteFile(broken, bytes);
+        WriteFileText(broken, bytes);
     };
 }
 
@@ -209,8 +204,8 @@ Breaker CutBefore(std::string record)
 {
     return [record](const fs::path& built, const fs::path& broken)
     {
-        const std::string bytes = ReadFile(built);
-        WriteFile(broken, bytes.substr(0, bytes.find("\n" + record) + 1));
+        const std::string bytes = ReadFileText(built);
+        WriteFileText(broken, bytes.substr(0, bytes.find("\n" + record) + 1));
     };
 }
 
@@ -220,9 +215,9 @@ Breaker Utf16()
     return [](const fs::path& built, const fs::path& broken)
     {
         std::string wide = "\xFF\xFE";
-        for (const char c : ReadFile(built).substr(0, 1 << 16))
+        for (const char c : ReadFileText(built).substr(0, 1 << 16))
             wide += std::string{c, '\0'};
-        WriteFile(broken, wide);
+        WriteFileText(broken, wide);
     };
 }
 
@@ -240,7 +235,7 @@ Breaker RandomBytes(size_t count)
             state ^= state << 5;
             byte = char(state >> 24);
         }
-        WriteFile(broken, bytes);
+        WriteFileText(broken, bytes);
     };
 }
 

@@ -5,6 +5,7 @@
 #include "ImGuiSetup.hpp"
 #include "PipelineExpansion.hpp"
 #include "SpirvRules.hpp"
+#include "TestFiles.hpp"
 
 #include <vulkan/vulkan.h>
 
@@ -30,12 +31,6 @@ std::vector<uint32_t> ReadWords(const std::string& path)
     std::vector<uint32_t> words(bytes.size() / 4);
     std::memcpy(words.data(), bytes.data(), words.size() * 4);
     return words;
-}
-
-std::string ReadBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 const std::string kShaders = "Resources/Shaders/Compiled/";
@@ -239,20 +234,20 @@ TEST(ShaderModuleCheck, EveryDifferenceOfInterfaceAndMaterialIsNamed)
 TEST(ShaderModuleCheck, SwappedWrongStageAndBrokenFilesAreRefusedNamingTheFile)
 {
     const std::string path = kShaders + "VolumetricHologram.frag.spv";
-    const std::string hologram = ReadBytes(path);
+    const std::string hologram = ReadFileText(path);
     EXPECT_EQ(CheckMessage(path, hologram, VK_SHADER_STAGE_FRAGMENT_BIT, kHologram), "");
-    EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "VolumetricHologram.vert.spv"),
+    EXPECT_EQ(CheckMessage(path, ReadFileText(kShaders + "VolumetricHologram.vert.spv"),
                            VK_SHADER_STAGE_VERTEX_BIT, kHologram),
               "");
 
     // Another fragment shader over it: the post-process one reads an image where the hologram's
     // material holds its uniforms.
-    EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "PostProcess.frag.spv"), VK_SHADER_STAGE_FRAGMENT_BIT,
-                           kHologram),
+    EXPECT_EQ(CheckMessage(path, ReadFileText(kShaders + "PostProcess.frag.spv"),
+                           VK_SHADER_STAGE_FRAGMENT_BIT, kHologram),
               "ZETORIVN ERROR::Shader " + path +
                   " does not fit its material: binding 0 is a combined image sampler in the shader and a "
                   "uniform buffer in the material");
-    EXPECT_EQ(CheckMessage(path, ReadBytes(kShaders + "VolumetricHologram.vert.spv"),
+    EXPECT_EQ(CheckMessage(path, ReadFileText(kShaders + "VolumetricHologram.vert.spv"),
                            VK_SHADER_STAGE_FRAGMENT_BIT, kHologram),
               "ZETORIVN ERROR::Shader " + path +
                   " does not fit its material: it is a vertex shader in the slot "
@@ -310,7 +305,7 @@ const char* const trueTypeFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.tt
 
 TEST(FontDrawsUiText, TheUiFontPassesAndEveryCutOrForeignFileFails)
 {
-    const std::string font = ReadBytes("Resources/Fonts/NeusharpBold.otf");
+    const std::string font = ReadFileText("Resources/Fonts/NeusharpBold.otf");
     ASSERT_GT(font.size(), 4096u);
     EXPECT_TRUE(DrawsUiText(font));
     // (Cut in its last table, the metrics of glyphs far beyond those of the panel's text, the
@@ -330,14 +325,14 @@ TEST(FontDrawsUiText, TheUiFontPassesAndEveryCutOrForeignFileFails)
 // The tables FreeType reads while drawing text, each damaged behind a sound table directory.
 TEST(FontDrawsUiText, DamagedCharacterMapOutlinesOrMetricsFail)
 {
-    const std::string openType = ReadBytes("Resources/Fonts/NeusharpBold.otf");
+    const std::string openType = ReadFileText("Resources/Fonts/NeusharpBold.otf");
     ASSERT_TRUE(FindFontTable(openType, "CFF ").found);
     EXPECT_FALSE(DrawsUiText(DamagedCmap(openType))) << "cmap";
     EXPECT_FALSE(DrawsUiText(DamagedOutlines(openType))) << "CFF";
     EXPECT_FALSE(DrawsUiText(DamagedHmtx(openType))) << "hmtx";
     EXPECT_FALSE(DrawsUiText(RandomHmtx(openType))) << "random hmtx";
 
-    const std::string trueType = ReadBytes(trueTypeFont);
+    const std::string trueType = ReadFileText(trueTypeFont);
     if (trueType.empty())
         GTEST_SKIP() << trueTypeFont << " is not installed (Debian's fonts-dejavu-core)";
     ASSERT_TRUE(FindFontTable(trueType, "glyf").found);

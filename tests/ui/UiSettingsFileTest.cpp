@@ -4,6 +4,7 @@
 // is; settings over the bound are never written; a write that fails says so once.
 #include "CerrCapture.hpp"
 #include "FileSizeLimit.hpp"
+#include "TestFiles.hpp"
 #include "TestImages.hpp"
 
 #include "UiSettingsFile.hpp"
@@ -22,17 +23,8 @@ namespace
 {
 using namespace Zetorvin;
 namespace fs = std::filesystem;
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteText(const fs::path& path, const std::string& text)
-{
-    std::ofstream(path, std::ios::binary) << text;
-}
+using ZetorvinTest::ReadFileText;
+using ZetorvinTest::WriteFileText;
 
 using ZetorvinTest::CerrCapture;
 
@@ -60,10 +52,10 @@ TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadALargerOneIsKeptAndAnyt
     const std::string tooLarge = largest + ";";
     const Case cases[] = {
         {"absent", [](const fs::path&) {}, std::nullopt, "", true},
-        {"settings", [&](const fs::path& p) { WriteText(p, kSettings); }, kSettings, "", true},
-        {"empty", [](const fs::path& p) { WriteText(p, ""); }, std::string(), "", true},
-        {"at the bound", [&](const fs::path& p) { WriteText(p, largest); }, largest, "", true},
-        {"past the bound", [&](const fs::path& p) { WriteText(p, tooLarge); }, std::nullopt,
+        {"settings", [&](const fs::path& p) { WriteFileText(p, kSettings); }, kSettings, "", true},
+        {"empty", [](const fs::path& p) { WriteFileText(p, ""); }, std::string(), "", true},
+        {"at the bound", [&](const fs::path& p) { WriteFileText(p, largest); }, largest, "", true},
+        {"past the bound", [&](const fs::path& p) { WriteFileText(p, tooLarge); }, std::nullopt,
          "is larger than 1 MiB: it is kept as [%] and the UI starts with its defaults", true},
         {"folder", [](const fs::path& p) { fs::create_directory(p); }, std::nullopt, notRegular, false},
         // A pipe with no writer would block an open for reading for ever.
@@ -87,7 +79,7 @@ TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadALargerOneIsKeptAndAnyt
         EXPECT_EQ(err.Text(), warning.empty() ? "" : Warning(path, warning));
         if (c.written)
         {
-            EXPECT_EQ(ReadAll(path), "[Window][Saved]\n");
+            EXPECT_EQ(ReadFileText(path), "[Window][Saved]\n");
         }
         else
         {
@@ -97,7 +89,7 @@ TEST(UiSettingsFile, OnlyARegularFileWithinTheBoundIsReadALargerOneIsKeptAndAnyt
         EXPECT_EQ(fs::exists(kept), c.warning.find('%') != std::string::npos);
         if (fs::exists(kept))
         {
-            EXPECT_TRUE(ReadAll(kept) == tooLarge);
+            EXPECT_TRUE(ReadFileText(kept) == tooLarge);
         }
     }
 }
@@ -111,9 +103,9 @@ TEST(UiSettingsFile, AnOversizeFileIsKeptUnderAFreeNameAndTheNextStartReadsTheSa
     const std::string tooLarge(size_t(kMaxUiSettingsBytes) + 1, ';');
     EXPECT_EQ(KeptOversizeName(path.string(), 1), path.string() + ".oversize");
     EXPECT_EQ(KeptOversizeName(path.string(), 2), path.string() + ".oversize.2");
-    WriteText(path.string() + ".oversize", "kept first");
-    WriteText(path.string() + ".oversize.2", "kept second");
-    WriteText(path, tooLarge);
+    WriteFileText(path.string() + ".oversize", "kept first");
+    WriteFileText(path.string() + ".oversize.2", "kept second");
+    WriteFileText(path, tooLarge);
     {
         UiSettingsFile file(path.string());
         const CerrCapture err;
@@ -122,9 +114,9 @@ TEST(UiSettingsFile, AnOversizeFileIsKeptUnderAFreeNameAndTheNextStartReadsTheSa
         EXPECT_EQ(err.Text(), Warning(path, "is larger than 1 MiB: it is kept as [" + path.string() +
                                                 ".oversize.3] and the UI starts with its defaults"));
     }
-    EXPECT_EQ(ReadAll(path.string() + ".oversize"), "kept first");
-    EXPECT_EQ(ReadAll(path.string() + ".oversize.2"), "kept second");
-    EXPECT_TRUE(ReadAll(path.string() + ".oversize.3") == tooLarge);
+    EXPECT_EQ(ReadFileText(path.string() + ".oversize"), "kept first");
+    EXPECT_EQ(ReadFileText(path.string() + ".oversize.2"), "kept second");
+    EXPECT_TRUE(ReadFileText(path.string() + ".oversize.3") == tooLarge);
     {
         UiSettingsFile file(path.string());
         const CerrCapture err;
@@ -134,8 +126,8 @@ TEST(UiSettingsFile, AnOversizeFileIsKeptUnderAFreeNameAndTheNextStartReadsTheSa
 
     // With every kept name taken the file stays where it is, and is not written over either.
     for (unsigned number = 4; number <= kMaxKeptOversizeFiles; ++number)
-        WriteText(KeptOversizeName(path.string(), number), "kept");
-    WriteText(path, tooLarge);
+        WriteFileText(KeptOversizeName(path.string(), number), "kept");
+    WriteFileText(path, tooLarge);
     UiSettingsFile file(path.string());
     const CerrCapture err;
     EXPECT_EQ(file.Read(), std::nullopt);
@@ -144,8 +136,8 @@ TEST(UiSettingsFile, AnOversizeFileIsKeptUnderAFreeNameAndTheNextStartReadsTheSa
                                             ".oversize] to [" + path.string() +
                                             ".oversize.100] are all there): it is left as it is and the "
                                             "UI starts with its defaults, without saving them"));
-    EXPECT_TRUE(ReadAll(path) == tooLarge);
-    EXPECT_EQ(ReadAll(path.string() + ".oversize.100"), "kept");
+    EXPECT_TRUE(ReadFileText(path) == tooLarge);
+    EXPECT_EQ(ReadFileText(path.string() + ".oversize.100"), "kept");
 }
 
 // A file that cannot be moved (here its kept name is longer than a file name may be) stays
@@ -155,7 +147,7 @@ TEST(UiSettingsFile, AnOversizeFileThatCannotBeKeptIsLeftAsItIs)
     const ZetorvinTest::ScratchFolder folder("ui-settings-unkept");
     const fs::path path = folder.path / (std::string(245, 'a') + ".ini");
     const std::string tooLarge(size_t(kMaxUiSettingsBytes) + 1, ';');
-    WriteText(path, tooLarge);
+    WriteFileText(path, tooLarge);
     UiSettingsFile file(path.string());
     const CerrCapture err;
     EXPECT_EQ(file.Read(), std::nullopt);
@@ -163,7 +155,7 @@ TEST(UiSettingsFile, AnOversizeFileThatCannotBeKeptIsLeftAsItIs)
     EXPECT_EQ(err.Text(), Warning(path, "is larger than 1 MiB and cannot be kept aside ([" + path.string() +
                                             ".oversize]: File name too long): it is left as it is and the UI "
                                             "starts with its defaults, without saving them"));
-    EXPECT_TRUE(ReadAll(path) == tooLarge);
+    EXPECT_TRUE(ReadFileText(path) == tooLarge);
 }
 
 // The UI's settings can outgrow the bound (a file just under it, read and saved again with the
@@ -173,7 +165,7 @@ TEST(UiSettingsFile, SettingsOverTheBoundAreNotWrittenAndTheFileKeepsWhatItHad)
 {
     const ZetorvinTest::ScratchFolder folder("ui-settings-large");
     const fs::path path = folder.path / "imgui.ini";
-    WriteText(path, kSettings);
+    WriteFileText(path, kSettings);
     UiSettingsFile file(path.string());
     const CerrCapture err;
     EXPECT_EQ(file.Read(), kSettings);
@@ -182,10 +174,10 @@ TEST(UiSettingsFile, SettingsOverTheBoundAreNotWrittenAndTheFileKeepsWhatItHad)
         file.Write(tooLarge);
     EXPECT_EQ(err.Text(), Warning(path, "is not written: the UI settings are 1048677 bytes, more than the "
                                         "1 MiB a settings file may hold, and are not saved"));
-    EXPECT_EQ(ReadAll(path), kSettings);
+    EXPECT_EQ(ReadFileText(path), kSettings);
     const std::string largest(size_t(kMaxUiSettingsBytes), ';');
     file.Write(largest);
-    EXPECT_TRUE(ReadAll(path) == largest);
+    EXPECT_TRUE(ReadFileText(path) == largest);
 }
 
 // A read that fails (an I/O error: /proc/self/mem is a regular file whose first page is never
@@ -222,7 +214,7 @@ TEST(UiSettingsFile, AFailedWriteWarnsOnceNamingTheFileAndKeepsTheOldSettings)
     {
         SCOPED_TRACE(c.name);
         if (fs::exists(c.path.parent_path()))
-            WriteText(c.path, kSettings);
+            WriteFileText(c.path, kSettings);
         UiSettingsFile file(c.path.string());
         const CerrCapture err;
         {
@@ -236,7 +228,7 @@ TEST(UiSettingsFile, AFailedWriteWarnsOnceNamingTheFileAndKeepsTheOldSettings)
                   Warning(c.path, "cannot be written (" + c.reason + "): the UI settings are not saved"));
         if (fs::exists(c.path.parent_path()))
         {
-            EXPECT_EQ(ReadAll(c.path), kSettings);
+            EXPECT_EQ(ReadFileText(c.path), kSettings);
             size_t entries = 0;
             for ([[maybe_unused]] const fs::directory_entry& entry : fs::directory_iterator(folder.path))
                 ++entries;
