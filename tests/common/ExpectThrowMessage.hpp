@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <exception>
+#include <string>
 
 namespace ZetorvinTest
 {
@@ -19,6 +20,20 @@ template <typename F> void ExpectThrowMessage(F&& action, const char* message)
     {
         EXPECT_STREQ(error.what(), message);
     }
+}
+
+// The message the action fails with; empty when it succeeds.
+template <typename F> std::string ThrownMessage(F&& action)
+{
+    try
+    {
+        action();
+    }
+    catch (const std::exception& error)
+    {
+        return error.what();
+    }
+    return "";
 }
 
 } // namespace ZetorvinTest

@@ -1,6 +1,7 @@
 // How a shader file that is valid SPIR-V and fits its material's set can still not fit its
 // pipeline: the vertex input, the stage before it, the device's features and limits, the
 // buffer range behind a uniform block; and which files are read at all.
+#include "ExpectThrowMessage.hpp"
 #include "PipelineExpansion.hpp"
 #include "SpirvRules.hpp"
 #include "TestFiles.hpp"
@@ -18,7 +19,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -57,18 +57,6 @@ PreviousStage Vertex(std::vector<StageVariable> outputs)
     return {kShaders + "Terrain.vert.spv", VK_SHADER_STAGE_VERTEX_BIT, std::move(outputs)};
 }
 
-std::string What(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const std::exception& error)
-    {
-        return error.what();
-    }
-    return "";
-}
 } // namespace
 
 TEST(ShaderFit, NamesOfStageVariableTypes)
@@ -390,7 +378,7 @@ TEST(ShaderFit, TheCheckNamesTheFileAndWhatDiffersInOneLine)
     const std::string path = kShaders + "DownsampleBlur.frag.spv";
     auto check = [&](const std::string& file, const MaterialInterface& material)
     {
-        return What(
+        return ZetorvinTest::ThrownMessage(
             [&]
             {
                 CheckShaderModule(path, ReadFileBytes(kShaders + file), VK_SHADER_STAGE_FRAGMENT_BIT,
@@ -463,7 +451,7 @@ TEST(ShaderFile, OnlyRegularFilesAreRead)
     {
         const std::string path = (folder / c.file).string();
         std::vector<char> bytes;
-        const std::string what = What([&] { bytes = ZePipeline::ReadFile(path); });
+        const std::string what = ZetorvinTest::ThrownMessage([&] { bytes = ZePipeline::ReadFile(path); });
         if (std::string(c.file) == "Missing.frag.spv")
             EXPECT_EQ(what, "ZETORVIN ERROR::Failed to Open File: " + path);
         else if (!c.message.empty())

@@ -1,6 +1,7 @@
 // Shader files that the validator accepts but that the reflection or the driver would not survive,
 // and files too large to be shaders: each is refused in one line that names the file, before
 // the driver sees it. The modules are the hand-written ones of tests/shaders (*.spvasm).
+#include "ExpectThrowMessage.hpp"
 #include "SpirvRules.hpp"
 #include "TestFiles.hpp"
 #include "ZePipeline.hpp"
@@ -16,7 +17,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -38,24 +38,12 @@ std::vector<char> ByteSwapped(std::vector<char> bytes)
     return bytes;
 }
 
-std::string What(const std::function<void()>& call)
-{
-    try
-    {
-        call();
-    }
-    catch (const std::exception& error)
-    {
-        return error.what();
-    }
-    return "";
-}
-
 // The whole check of `bytes` in a slot of `stage` under the name `path`, in a material without
 // bindings, on a device of the least limits; its message, or empty.
 std::string Check(const std::string& path, const std::vector<char>& bytes, uint32_t stage)
 {
-    return What([&] { CheckShaderModule(path, bytes, stage, MaterialInterface{}, ShaderContext{}); });
+    return ZetorvinTest::ThrownMessage(
+        [&] { CheckShaderModule(path, bytes, stage, MaterialInterface{}, ShaderContext{}); });
 }
 } // namespace
 
@@ -164,7 +152,7 @@ TEST(ShaderFile, FilesLargerThanAnyShaderAreRefusedBeforeTheyAreRead)
         std::ofstream(path, std::ios::binary).close();
         fs::resize_file(path, c.size);
         std::vector<char> bytes;
-        const std::string what = What([&] { bytes = ZePipeline::ReadFile(path); });
+        const std::string what = ZetorvinTest::ThrownMessage([&] { bytes = ZePipeline::ReadFile(path); });
         if (c.read)
         {
             EXPECT_EQ(what, "") << c.file;
