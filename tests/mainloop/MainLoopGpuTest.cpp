@@ -39,6 +39,11 @@
 #include <thread>
 #include <vector>
 
+// Last: Xlib's macros (None, Bool, Status ...) would clash with the headers above. GLFW's native
+// header would also need the Xrandr headers, so its one function used here is declared alone.
+#include <X11/Xlib.h>
+extern "C" Display* glfwGetX11Display(void);
+
 namespace
 {
 using namespace Zetorvin;
@@ -264,11 +269,31 @@ std::string FocusedWindow(const ZetorvinApp& app)
     return id;
 }
 
-// Gives the X server time to hand an event sent now to the window, so that the next frame's poll
-// reads it.
-void LetTheEventArrive()
+// Waits until an event of `type` (sent by another X client just now) is in the queue of the
+// application's own X connection, so that the next frame's poll reads it, however slow the
+// machine (at most 10 s; the test's expectations then say what arrived). Nothing is taken from
+// the queue.
+void LetTheEventArrive(int type)
 {
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Display* display = glfwGetX11Display();
+    const auto lookedFor = [](Display*, XEvent* event, XPointer wanted)
+    {
+        if (event->type == *reinterpret_cast<int*>(wanted))
+            *reinterpret_cast<int*>(wanted) = -1;
+        return False;
+    };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline)
+    {
+        // A round trip: whatever the server has sent this client before it answers is queued.
+        XSync(display, False);
+        int wanted = type;
+        XEvent unused;
+        XCheckIfEvent(display, &unused, lookedFor, reinterpret_cast<XPointer>(&wanted));
+        if (wanted == -1)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
 }
 } // namespace
 
@@ -286,7 +311,7 @@ TEST_F(MainLoop, EscapeEndsTheLoopBeforeTheFrameThatReadsIt)
         if (report.frameCounter == 3)
         {
             sent = std::system("xdotool key Escape") == 0;
-            LetTheEventArrive();
+            LetTheEventArrive(KeyPress);
         }
         if (report.frameCounter >= 30)
             glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
@@ -314,7 +339,7 @@ TEST_F(MainLoop, ACloseRequestLetsTheCurrentFrameFinish)
         if (report.frameCounter == 3)
         {
             sent = std::system((std::string(ZT_CLOSE_WINDOW) + " " + window).c_str()) == 0;
-            LetTheEventArrive();
+            LetTheEventArrive(ClientMessage);
         }
         if (report.frameCounter >= 30)
             glfwSetWindowShouldClose(app.windowSettings.window, GLFW_TRUE);
