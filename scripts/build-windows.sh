@@ -156,7 +156,12 @@ cmake -S "$root" -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
   cat "$out.configure.log" >&2
   fail "the engine's cross build could not be configured"
 }
-cmake --build "$out" -j "$jobs" --target zetorvin
+# The engine's own code builds without a warning for Windows too (a warm build recompiles
+# nothing and so shows none).
+cmake --build "$out" -j "$jobs" --target zetorvin | tee "$out.build.log"
+if grep -E "^$root/(renderer|window|catalogue|scene)/[^ ]*: warning:" "$out.build.log"; then
+  fail "the engine's code has warnings in the Windows build (above)"
+fi
 for dll in "$deps"/glfw/install/bin/*.dll "$deps"/freetype/install/bin/*.dll "$deps"/spirv-cross/install/bin/*.dll; do
   cp "$dll" "$out/"
 done
