@@ -8,9 +8,10 @@
 # its source version and build recipe: a later run rebuilds only what is missing or changed.
 # SPIRV-Tools is built against the grammar files of the spirv-headers binary package (unpacked,
 # not installed). The header-only libraries (Vulkan, GLM, stb) are seen through a folder that
-# holds only them, never the rest of /usr/include; vulkan-1.dll's import library is Wine's
-# (libwine-dev). Everything links the MinGW runtime statically, so the run folder needs only the
-# system's DLLs, vulkan-1.dll and the three library DLLs copied beside the program.
+# holds only them, never the rest of /usr/include; vulkan-1.dll's import library is made with
+# dlltool from the exports of Wine's vulkan-1.dll. Everything links the MinGW runtime
+# statically, so the run folder needs only the system's DLLs, vulkan-1.dll and the three
+# library DLLs copied beside the program.
 #
 # The shaders are compiled by the cross build with the host's glslc (the same SPIR-V files as
 # the host build's); the textures, the model and the font are copied from the host build's
@@ -71,10 +72,20 @@ build_dep() {
   rm -rf "$dir"
   mkdir -p "$dir/src"
   local log=$dir/build.log
-  if ! (cd "$dir/src" && apt-get source --download-only "$package=$version") >"$log" 2>&1; then
+  # The installed version's source, or else (when the archive has moved on to a newer update
+  # of Debian 12) the newest one of Debian 12's suites.
+  local wanted
+  for wanted in "$package=$version" "$package/bookworm-security" "$package/bookworm-updates" "$package/bookworm"; do
+    rm -rf "$dir/src" && mkdir -p "$dir/src"
+    (cd "$dir/src" && apt-get source --download-only "$wanted") >>"$log" 2>&1 && break
+    wanted=""
+  done
+  if [ -z "$wanted" ]; then
     cat "$log" >&2
     fail "cannot download the source package $package $version (is its deb-src entry there? scripts/setup.sh)"
   fi
+  [ "$wanted" = "$package=$version" ] ||
+    say "$name: the source of $version is not in the archive; built from $(basename "$dir"/src/*.dsc .dsc)"
   dpkg-source --no-check -x "$dir"/src/*.dsc "$dir/src/tree" >>"$log" 2>&1 || {
     cat "$log" >&2
     fail "cannot unpack $package $version"
@@ -134,8 +145,9 @@ install_dirs=""
 recipe_extra=""
 
 # The header-only libraries, each folder alone, GLM's package file beside them (it finds its
-# headers relative to itself), and Wine's import library of vulkan-1.dll.
-system=$deps/system
+# headers relative to itself), and an import library of vulkan-1.dll.
+# Made afresh each time; kept only when it differs, so that an unchanged one relinks nothing.
+system=$deps/system.new
 rm -rf "$system"
 mkdir -p "$system/include" "$system/share/cmake" "$system/lib"
 for dir in vulkan vk_video glm stb; do
@@ -143,9 +155,25 @@ for dir in vulkan vk_video glm stb; do
   ln -s "/usr/include/$dir" "$system/include/$dir"
 done
 cp -r /usr/share/cmake/glm "$system/share/cmake/glm"
-vulkan_import=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/libvulkan-1.a
-[ -f "$vulkan_import" ] || fail "$vulkan_import is missing (libwine-dev: scripts/setup.sh)"
-cp "$vulkan_import" "$system/lib/"
+# The import library names the functions of Wine's own vulkan-1.dll, the one that the run
+# under Wine loads; the Vulkan loader of a Windows system exports the same core and window
+# system functions.
+vulkan_dll=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows/vulkan-1.dll
+[ -f "$vulkan_dll" ] || fail "$vulkan_dll is missing (wine64: scripts/setup.sh)"
+{
+  printf 'LIBRARY vulkan-1.dll\nEXPORTS\n'
+  x86_64-w64-mingw32-objdump -p "$vulkan_dll" |
+    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] \(vk[A-Za-z0-9_]*\)$/\1/p'
+} >"$system/lib/vulkan-1.def"
+grep -qx vkCreateInstance "$system/lib/vulkan-1.def" || fail "no Vulkan functions in the exports of $vulkan_dll"
+x86_64-w64-mingw32-dlltool -d "$system/lib/vulkan-1.def" -l "$system/lib/libvulkan-1.a"
+if diff -r --no-dereference "$system" "$deps/system" >/dev/null 2>&1; then
+  rm -rf "$system"
+else
+  rm -rf "$deps/system"
+  mv "$system" "$deps/system"
+fi
+system=$deps/system
 
 # The engine and the demo. The run folder is the cross build's folder, as on Linux.
 roots="$system;$deps/glfw/install;$deps/freetype/install;$deps/spirv-cross/install;$deps/spirv-tools/install"

@@ -19,10 +19,10 @@ packages=(
   libassimp-dev
   dpkg-dev
   # the Windows build and its run under Wine (scripts/build-windows.sh,
-  # scripts/tests.d/windows-wine.sh): the cross compiler, Wine 8 with its Vulkan bridge, Wine's
-  # import library of vulkan-1.dll, and SPIRV-Tools' code generators
+  # scripts/tests.d/windows-wine.sh): the cross compiler, Wine 8 with its Vulkan bridge (whose
+  # vulkan-1.dll the build takes its import library from), SPIRV-Tools' code generators
   g++-mingw-w64-x86-64-posix
-  wine64 libwine-dev python3
+  wine64 python3
 )
 
 # Mesa from bookworm-backports: the bookworm lavapipe reports 128 bytes of push constants,
