@@ -91,7 +91,7 @@ build_dep() {
     fail "cannot unpack $package $version"
   }
   local build_args=()
-  [ "$targets" = - ] || build_args=(--target $targets)
+  [ "$targets" = - ] || read -ra build_args <<<"--target $targets"
   if ! cmake -S "$dir/src/tree" -B "$dir/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$dir/install" "$@" >>"$log" 2>&1 ||
     ! cmake --build "$dir/build" -j "$jobs" "${build_args[@]}" >>"$log" 2>&1; then
@@ -115,7 +115,9 @@ build_dep() {
 # SPIRV-Tools generates its tables from the SPIR-V grammar: the header package's files,
 # unpacked into the cache.
 headers_version=$(apt-cache policy spirv-headers | sed -n 's/^ *Candidate: //p')
-[ -n "$headers_version" ] && [ "$headers_version" != "(none)" ] || fail "apt knows no spirv-headers package"
+if [ -z "$headers_version" ] || [ "$headers_version" = "(none)" ]; then
+  fail "apt knows no spirv-headers package"
+fi
 if [ ! -f "$deps/spirv-headers/stamp" ] || [ "$(cat "$deps/spirv-headers/stamp")" != "$headers_version" ]; then
   rm -rf "$deps/spirv-headers"
   mkdir -p "$deps/spirv-headers/deb"
@@ -193,4 +195,4 @@ fi
 for dll in "$deps"/glfw/install/bin/*.dll "$deps"/freetype/install/bin/*.dll "$deps"/spirv-cross/install/bin/*.dll; do
   cp "$dll" "$out/"
 done
-say "$out/zetorvin.exe ($((SECONDS - started)) s), beside it: $(cd "$out" && ls *.dll | tr '\n' ' ')"
+say "$out/zetorvin.exe ($((SECONDS - started)) s), beside it: $(find "$out" -maxdepth 1 -name '*.dll' -printf '%f\n' | sort | tr '\n' ' ')"

@@ -146,7 +146,7 @@ for module in "$run"/zetorvin.exe "$run"/*.dll; do
     bad+=" $(basename "$module"):$dll"
   done
 done
-held=$(cd "$run" && ls ./*.dll | sed 's|^\./||' | tr '\n' ' ')
+held=$(find "$run" -maxdepth 1 -name '*.dll' -printf '%f\n' | sort | tr '\n' ' ')
 if [ -n "$bad" ]; then
   fail dlls "imports that are neither beside the program nor the system's:$bad"
 else
@@ -256,11 +256,11 @@ fi
 rm -f "$dir/imgui.ini"
 runtime=""
 for pass_name in ini-first ini-second; do
-  before=$(cd "$dir" && ls -A | grep -vx imgui.ini || true)
+  before=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name imgui.ini -printf '%f\n' | sort)
   touch "$work/$pass_name.start"
   sleep 1 # a whole second of the file's time stamp lies between the runs
   run "$pass_name" "$dir" ZETORVIN_FRAME_LIMIT=2 WINEDEBUG= -- "$wine" ./zetorvin.exe
-  after=$(cd "$dir" && ls -A | grep -vx imgui.ini || true)
+  after=$(find "$dir" -mindepth 1 -maxdepth 1 ! -name imgui.ini -printf '%f\n' | sort)
   own=$(grep -Ev '^[0-9a-f]+:(fixme|err|warn|trace):' "$work/$pass_name.err" || true)
   crt=$(grep -E '^[0-9a-f]+:(fixme|err|warn|trace):msvcrt:' "$work/$pass_name.err" || true)
   reason=$(validation "$pass_name")
