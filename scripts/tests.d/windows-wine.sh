@@ -191,7 +191,7 @@ while kill -0 "$runner" 2>/dev/null; do
     shown=1
     break
   fi
-  sleep 0.25
+  sleep 0.1
 done
 status=0
 wait "$runner" || status=$?
