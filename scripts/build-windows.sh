@@ -142,7 +142,7 @@ install_dirs=". source"
 recipe_extra="spirv-headers $headers_version"
 build_dep spirv-tools spirv-tools "$(source_version spirv-tools)" "SPIRV-Tools-static spirv-tools-pkg-config" \
   -DBUILD_SHARED_LIBS=OFF -DSPIRV_SKIP_TESTS=ON -DSPIRV_SKIP_EXECUTABLES=ON -DSPIRV_WERROR=OFF \
-  -DSPIRV-Headers_SOURCE_DIR="$deps/spirv-headers/root/usr" -DPython3_EXECUTABLE=/usr/bin/python3
+  -DSPIRV-Headers_SOURCE_DIR="$deps/spirv-headers/root/usr" -DPYTHON_EXECUTABLE=/usr/bin/python3
 install_dirs=""
 recipe_extra=""
 
