@@ -112,6 +112,11 @@ build_dep() {
   say "$name $version: built in $((SECONDS - started)) s"
 }
 
+glfw_version=$(source_version libglfw3-dev)
+freetype_version=$(source_version libfreetype-dev)
+spirv_cross_version=$(source_version libspirv-cross-c-shared-dev)
+spirv_tools_version=$(source_version spirv-tools)
+
 # SPIRV-Tools generates its tables from the SPIR-V grammar: the header package's files,
 # unpacked into the cache.
 headers_version=$(apt-cache policy spirv-headers | sed -n 's/^ *Candidate: //p')
@@ -128,19 +133,19 @@ if [ ! -f "$deps/spirv-headers/stamp" ] || [ "$(cat "$deps/spirv-headers/stamp")
   echo "$headers_version" >"$deps/spirv-headers/stamp"
 fi
 
-build_dep glfw glfw3 "$(source_version libglfw3-dev)" - \
+build_dep glfw glfw3 "$glfw_version" - \
   -DBUILD_SHARED_LIBS=ON -DGLFW_BUILD_EXAMPLES=OFF -DGLFW_BUILD_TESTS=OFF -DGLFW_BUILD_DOCS=OFF
 # FreeType reads the UI font alone: no compressed or embedded-bitmap formats, no shaping.
-build_dep freetype freetype "$(source_version libfreetype-dev)" - \
+build_dep freetype freetype "$freetype_version" - \
   -DBUILD_SHARED_LIBS=ON -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
   -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-build_dep spirv-cross spirv-cross "$(source_version libspirv-cross-c-shared-dev)" - \
+build_dep spirv-cross spirv-cross "$spirv_cross_version" - \
   -DSPIRV_CROSS_SHARED=ON -DSPIRV_CROSS_STATIC=OFF -DSPIRV_CROSS_CLI=OFF \
   -DSPIRV_CROSS_ENABLE_TESTS=OFF
 # The static library alone (the engine links SPIRV-Tools-static): no optimiser, tools or tests.
 install_dirs=". source"
 recipe_extra="spirv-headers $headers_version"
-build_dep spirv-tools spirv-tools "$(source_version spirv-tools)" "SPIRV-Tools-static spirv-tools-pkg-config" \
+build_dep spirv-tools spirv-tools "$spirv_tools_version" "SPIRV-Tools-static spirv-tools-pkg-config" \
   -DBUILD_SHARED_LIBS=OFF -DSPIRV_SKIP_TESTS=ON -DSPIRV_SKIP_EXECUTABLES=ON -DSPIRV_WERROR=OFF \
   -DSPIRV-Headers_SOURCE_DIR="$deps/spirv-headers/root/usr" -DPYTHON_EXECUTABLE=/usr/bin/python3
 install_dirs=""
