@@ -18,8 +18,11 @@ packages=(
   libgtest-dev googletest
   libassimp-dev
   dpkg-dev
-  # the Windows compile check, scripts/tests.d/windows-compile.sh
+  # the Windows build and its run under Wine (scripts/build-windows.sh,
+  # scripts/tests.d/windows-wine.sh): the cross compiler, Wine 8 with its Vulkan bridge (whose
+  # vulkan-1.dll the build takes its import library from), SPIRV-Tools' code generators
   g++-mingw-w64-x86-64-posix
+  wine64 python3
 )
 
 # Mesa from bookworm-backports: the bookworm lavapipe reports 128 bytes of push constants,
@@ -28,6 +31,9 @@ backports=/etc/apt/sources.list.d/zetorvin-backports.sources
 # ImGui 1.92 exists in Debian only as the source package of the unstable suite; a deb-src
 # entry fetches sources only and never changes which binaries get installed.
 unstable_src=/etc/apt/sources.list.d/zetorvin-unstable-src.sources
+# The Windows build cross-compiles GLFW, FreeType, SPIRV-Cross and SPIRV-Tools from Debian 12's
+# own source packages: sources only, like the entry above.
+bookworm_src=/etc/apt/sources.list.d/zetorvin-bookworm-src.sources
 
 need_update=0
 if [ ! -f "$backports" ]; then
@@ -38,6 +44,11 @@ fi
 if [ ! -f "$unstable_src" ]; then
   printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: unstable\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
     | $SUDO tee "$unstable_src" >/dev/null
+  need_update=1
+fi
+if [ ! -f "$bookworm_src" ]; then
+  printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: bookworm bookworm-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n\nTypes: deb-src\nURIs: http://deb.debian.org/debian-security\nSuites: bookworm-security\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+    | $SUDO tee "$bookworm_src" >/dev/null
   need_update=1
 fi
 

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Compiles every engine source (renderer/, window/, catalogue/, scene/ with the OBJ reader and
-# main.cpp) for 64-bit Windows with MinGW-w64, syntax only, with the definitions and include
-# folders of the build (build/compile_commands.json) and the same library headers, but none of
-# the Linux system headers: the cross compiler sees its own Windows headers, the library header
-# folders linked into build/windows-compile/include, and refusing stand-ins for the POSIX headers
-# that MinGW-w64 ships but Windows compilers do not have. Nothing is run on Windows.
+# What the Windows build (scripts/build-windows.sh, run by windows-wine.sh) cannot catch, since
+# MinGW-w64 has what Windows compilers such as MSVC lack. Every engine source (renderer/,
+# window/, catalogue/, scene/ with the OBJ reader and main.cpp) goes through the cross compiler's
+# preprocessor for 64-bit Windows with the definitions and include folders of the build
+# (build/compile_commands.json) and the same library headers, but none of the Linux system
+# headers: the cross compiler sees its own Windows headers, the library header folders linked
+# into build/windows-compile/include, and refusing stand-ins for the POSIX headers that MinGW-w64
+# ships but Windows compilers do not have. Compile errors are the Windows build's to find.
 #
 # It fails on
-#   - any compile error: a POSIX-only header (<unistd.h>, <sys/mman.h> ...) or a call it declares;
+#   - a POSIX header that MinGW-w64 has and Windows compilers lack (<unistd.h>, <dirent.h> ...);
 #   - a compiler builtin (__builtin_...) outside a preprocessor guard naming the compiler
 #     (__GNUC__, __clang__, _MSC_VER, __has_builtin): MSVC has none of them;
 #   - the threading headers and calls that MinGW-w64's own thread library declares, so that the
@@ -85,14 +87,13 @@ if ! find "$src/renderer" "$src/window" "$src/catalogue" "$src/scene" \
 fi
 
 # One source: its preprocessed form for Windows (with the include directives kept) is searched
-# for the threading headers and calls in lines of the engine's own files, then it is compiled.
+# for the threading headers and calls in lines of the engine's own files.
 check_one() {
   local rsp=$1 name out
   name=$(basename "$rsp" .rsp)
   out="$work/out/$name"
   local flags=(-isystem "$work/refused" -isystem "$work/include")
-  if ! "$cxx" @"$rsp" "${flags[@]}" -E -dI -o "$out.i" >"$out.log" 2>&1 ||
-    ! "$cxx" @"$rsp" "${flags[@]}" -fsyntax-only >>"$out.log" 2>&1; then
+  if ! "$cxx" @"$rsp" "${flags[@]}" -E -dI -o "$out.i" >"$out.log" 2>&1; then
     echo "== $name" >"$out.failed"
     cat "$out.log" >>"$out.failed"
     return 0
@@ -134,4 +135,4 @@ if [ "$failed" -ne 0 ]; then
   echo "windows-compile: FAILED" >&2
   exit 1
 fi
-echo "windows-compile: $count engine sources compile for Windows ($cxx -fsyntax-only)"
+echo "windows-compile: $count engine sources need nothing for Windows that only MinGW-w64 has ($cxx -E)"

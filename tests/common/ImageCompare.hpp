@@ -25,6 +25,11 @@ struct ImageDifference
     double Fraction() const { return total == 0 ? 0.0 : double(differing) / double(total); }
 };
 
+// The demo's reference picture against the committed one: a pixel differs when a channel is
+// off by more than 5 of 255, and more than 0.1 % differing pixels fail.
+constexpr int kReferenceTolerance = 5;
+constexpr double kReferenceMaxDifferingFraction = 0.001;
+
 // A pixel differs when any of its four channels differs by more than `tolerance`. Images of
 // different sizes differ everywhere (over the larger of the two).
 inline ImageDifference CompareImages(const RgbaImage& a, const RgbaImage& b, int tolerance)

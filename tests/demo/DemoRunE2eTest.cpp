@@ -79,10 +79,12 @@ TEST_F(DemoRunE2e, ReferencePictureMatchesTheCommittedOne)
     EXPECT_EQ(actual.height, 900u);
     ASSERT_GT(expected.width, 0u) << "no reference picture at " << reference;
 
-    const ZetorvinTest::ImageDifference difference = ZetorvinTest::CompareImages(actual, expected, 5);
-    if (difference.Fraction() > 0.001 && !difference.diff.pixels.empty())
+    const ZetorvinTest::ImageDifference difference =
+        ZetorvinTest::CompareImages(actual, expected, ZetorvinTest::kReferenceTolerance);
+    if (difference.Fraction() > ZetorvinTest::kReferenceMaxDifferingFraction &&
+        !difference.diff.pixels.empty())
         Zetorvin::WritePng(diff.string(), difference.diff);
-    EXPECT_LE(difference.Fraction(), 0.001)
+    EXPECT_LE(difference.Fraction(), ZetorvinTest::kReferenceMaxDifferingFraction)
         << difference.differing << " of " << difference.total << " pixels differ from " << reference
         << "\n  result:     " << result << "\n  difference: "
         << (difference.diff.pixels.empty() ? "(sizes differ, none written)" : diff.string())
