@@ -121,6 +121,27 @@ validation() {
   fi
 }
 
+# Judges reference run <name> in <folder> (just run, status in $status): status 0, nothing on
+# standard error, the device llvmpipe, no validation report, and its picture within the
+# tolerance of the committed one. Prints the comparison's figures and succeeds, or prints why not.
+reference_picture_reason() {
+  local name=$1 dir=$2 reason
+  reason=$(validation "$name")
+  if [ "$status" -ne 0 ]; then
+    echo "status $status: $(head -c 2000 "$work/$name.err")"
+  elif [ -s "$work/$name.err" ]; then
+    echo "standard error: $(head -c 2000 "$work/$name.err")"
+  elif ! grep -q '^Physical Device:: llvmpipe' "$work/$name.out"; then
+    echo "the device is not llvmpipe: $(grep '^Physical Device' "$work/$name.out")"
+  elif [ -n "$reason" ]; then
+    echo "$reason"
+  else
+    "$check" reference "$dir/reference.png" "$reference" "$work/$name.diff.png"
+    return
+  fi
+  return 1
+}
+
 # layer: the loader's account of the instance's layers (VK_LOADER_DEBUG=layer), in a run that
 # ends early (a missing texture), so it is short.
 dir=$(run_folder layer)
@@ -157,21 +178,12 @@ fi
 started=$SECONDS
 dir=$(run_folder reference)
 run reference "$dir" ZETORVIN_REFERENCE=reference.png -- "$wine" ./zetorvin.exe
-reason=$(validation reference)
-if [ "$status" -ne 0 ]; then
-  fail 1 "status $status: $(head -c 2000 "$work/reference.err")"
-elif [ -s "$work/reference.err" ]; then
-  fail 1 "standard error: $(head -c 2000 "$work/reference.err")"
-elif ! grep -q '^Physical Device:: llvmpipe' "$work/reference.out"; then
-  fail 1 "the device is not llvmpipe: $(grep '^Physical Device' "$work/reference.out")"
-elif [ -n "$reason" ]; then
-  fail 1 "$reason"
-elif ! figures=$("$check" reference "$dir/reference.png" "$reference" "$work/reference.diff.png"); then
-  fail 1 "$figures"
-else
+if reason=$(reference_picture_reason reference "$dir"); then
   same=""
   cmp -s "$dir/reference.png" "$reference" && same="; byte for byte the committed picture"
-  pass 1 "$figures$same ($((SECONDS - started)) s)"
+  pass 1 "$reason$same ($((SECONDS - started)) s)"
+else
+  fail 1 "$reason"
 fi
 
 # 2: 60 frames, and a screenshot of the window once it shows a drawn frame.
@@ -290,17 +302,10 @@ started=$SECONDS
 name=ゼトルヴィン
 dir=$(run_folder "$name")
 run codepage "$dir" ZETORVIN_REFERENCE=reference.png -- "$wine" ./zetorvin.exe
-reason=$(validation codepage)
-if [ "$status" -ne 0 ]; then
-  fail 5 "status $status: $(head -c 2000 "$work/codepage.err")"
-elif [ -s "$work/codepage.err" ]; then
-  fail 5 "standard error: $(head -c 2000 "$work/codepage.err")"
-elif [ -n "$reason" ]; then
-  fail 5 "$reason"
-elif ! figures=$("$check" reference "$dir/reference.png" "$reference" "$work/codepage.diff.png"); then
-  fail 5 "$figures"
+if reason=$(reference_picture_reason codepage "$dir"); then
+  pass 5 "in $name: $reason ($((SECONDS - started)) s)"
 else
-  pass 5 "in $name: $figures ($((SECONDS - started)) s)"
+  fail 5 "$reason"
 fi
 
 if [ ${#failures[@]} -gt 0 ]; then
