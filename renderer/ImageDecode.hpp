@@ -45,8 +45,9 @@ inline constexpr uint32_t kNoDimensionLimit = UINT32_MAX;
 
 // Decides from a whole file's bytes and its header, before any texel is decoded (and so before
 // memory for them is taken), whether the file decodes to an image of at most `maxDimension`
-// texels a side. The faults are looked for in the order of the enum: an empty file, a header
-// the decoder cannot read, a file shorter than its header promises, a size beyond the limit.
+// texels a side. The faults are looked for in this order: an empty file, a file shorter than
+// its header promises (or cut inside a PNG's header), a header the decoder cannot read, a size
+// beyond the limit.
 ImageCheck CheckImageFile(std::span<const uint8_t> bytes, uint32_t maxDimension);
 
 // Decodes a whole file's bytes and appends width x height texels (red in the lowest byte) to
